@@ -1,0 +1,111 @@
+#include "board/game.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "search/ttable.h"
+
+output_fn trace_output = nullptr;
+output_fn post_output = nullptr;
+output_fn error_output = nullptr;
+
+char *copy_string(const char *text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text) + 1;
+    char *copy = static_cast<char *>(std::malloc(n));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void clear_board(board_t *board) {
+    rules_t *rules = board->rules;
+    int32_t rule_flags = board->rule_flags;
+    uint8_t has_holdings = board->has_holdings;
+    uint8_t large = board->large;
+    bb_array_t<2> drop_mask = board->drop_mask;
+    std::memset(static_cast<void *>(board), 0, sizeof *board);
+    board->rules = rules;
+    board->rule_flags = rule_flags;
+    board->has_holdings = has_holdings;
+    board->large = large;
+    board->drop_mask = drop_mask;
+}
+
+game_t *allocate_game() {
+    game_t *game = static_cast<game_t *>(std::calloc(1, sizeof(game_t)));
+    if (game) game->board.rules = &game->rules;
+    return game;
+}
+
+static void release_histories(game_t *game) {
+    std::free(game->move_history);
+    std::free(game->reversible_history);
+    std::free(game->ep_history);
+    std::free(game->ep_victim_history);
+    std::free(game->hash_history);
+    std::free(game->unmoved_history);
+    std::free(game->in_check_history);
+    std::free(game->castled_history);
+    game->move_history = nullptr;
+    game->reversible_history = nullptr;
+    game->ep_history = nullptr;
+    game->ep_victim_history = nullptr;
+    game->hash_history = nullptr;
+    game->unmoved_history = nullptr;
+    game->in_check_history = nullptr;
+    game->castled_history = nullptr;
+}
+
+template <class T> static T *zeroed(int64_t n) { return static_cast<T *>(std::calloc(size_t(n), sizeof(T))); }
+
+void reset_game(game_t *game) {
+    game->history_size = GAME_HISTORY_PLIES;
+    release_histories(game);
+    free_hash_table(game->tt);
+    free_hash_table(game->eval_cache);
+    game->tt = nullptr;
+    game->eval_cache = nullptr;
+
+    int64_t n = history_capacity(game);
+    game->move_history = zeroed<move_t>(n);
+    game->reversible_history = zeroed<int32_t>(n);
+    game->ep_history = zeroed<uint8_t>(n);
+    game->ep_victim_history = zeroed<uint8_t>(n);
+    game->hash_history = zeroed<uint64_t>(n);
+    game->unmoved_history = zeroed<bitboard128_t>(n);
+    game->in_check_history = zeroed<uint8_t>(n);
+    game->castled_history = zeroed<uint8_t>(n);
+
+    clear_board(&game->board);
+    if (game->start_fen) parse_fen(game, game->start_fen);
+
+    if (game->tt_size == 0) game->tt_size = 1048576;
+    game->tt = create_hash_table(game->tt_size, sizeof(tt_entry_t));
+    if (game->tt) game->tt_size = game->tt->size;
+    game->eval_cache = create_hash_table(65536, sizeof(eval_cache_entry_t));
+
+    game->analysing = 0;
+    game->pondering = 0;
+    game->ponder_move = 0;
+
+    game->trace_output = trace_output;
+    game->post_output = post_output;
+    game->error_output = error_output;
+}
+
+void free_game(game_t *game) {
+    if (!game) return;
+    free_hash_table(game->tt);
+    free_hash_table(game->eval_cache);
+    std::free(game->start_fen);
+    std::free(game->piece_string);
+    std::free(game->variant_name);
+    for (int t = 0; t < MAX_TYPES; t++) {
+        std::free(game->rules.name[t]);
+        std::free(game->rules.symbols[t]);
+        std::free(game->rules.notation[t]);
+    }
+    release_histories(game);
+    std::free(game);
+}

@@ -1,0 +1,267 @@
+// The game record: position, variant rules and the state of one game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/bitboard.h"
+
+// ---- shared constants --------------------------------------------------------
+
+// Piece flags (rules_t.flags).
+constexpr uint8_t PF_ROYAL = 0x01;
+constexpr uint8_t PF_CASTLE = 0x02;
+constexpr uint8_t PF_SET_EP = 0x04;
+constexpr uint8_t PF_TAKE_EP = 0x08;
+constexpr uint8_t PF_NO_MATE_ALONE = 0x20;
+constexpr uint8_t PF_PAIR_BONUS = 0x40;
+constexpr uint8_t PF_NO_RETURN = 0x80;
+
+// Rules word (board_t.rule_flags).
+constexpr int RF_DROPS_FIRST = 0x4;
+constexpr int RF_TABOO = 0x8;
+constexpr int RF_ROYAL_ZONE = 0x10;
+constexpr int RF_ROYALS_OPPOSED = 0x20;
+constexpr int RF_CAPTURE_ANY_FLAG = 0x100;
+constexpr int RF_CAPTURE_ALL_FLAGS = 0x200;
+
+// Scores.
+constexpr int SCORE_MATE = 16000;
+constexpr int SCORE_ILLEGAL = 16500;
+
+// Transposition-table bounds.
+constexpr uint8_t TT_EXACT = 1;
+constexpr uint8_t TT_UPPER = 2;
+constexpr uint8_t TT_LOWER = 4;
+
+constexpr int MAX_TYPES = 16;
+constexpr int MAX_SQUARES = 128;
+constexpr int SEARCH_PLIES = 80;       // per-ply search tables
+constexpr int64_t GAME_HISTORY_PLIES = 1000;
+// Plies allocated beyond history_size so a search on top of a full game never
+// writes past the histories; the front end refuses game moves at history_size.
+constexpr int64_t HISTORY_HEADROOM = 160;
+
+// ---- move word -----------------------------------------------------------------
+
+using move_t = uint64_t;
+
+constexpr move_t MOVE_HOLDINGS = move_t(1) << 4;
+constexpr move_t MOVE_IRREVERSIBLE = move_t(1) << 61;
+constexpr move_t MOVE_KEEP_SIDE = move_t(1) << 62;
+constexpr move_t MOVE_SET_EP = move_t(1) << 63;
+
+// Room for every position of the built-in variants; appends beyond it are dropped.
+constexpr int MOVE_LIST_CAPACITY = 1024;
+
+struct move_list_t {
+    move_t moves[MOVE_LIST_CAPACITY];
+    int32_t count;
+};
+
+// ---- callbacks -----------------------------------------------------------------
+
+struct game_t;
+using output_fn = void (*)(const char *format, ...);
+using stop_check_fn = bool (*)(game_t *game);
+using input_handler_fn = bool (*)(game_t *game);
+using setup_fn = game_t *(*)();
+
+// ---- bitboard storage in records -----------------------------------------------
+
+// A single bitboard member is a 128-bit slot; 64-bit boards use its low half.
+template <class BB> constexpr BB &bb_ref(bitboard128_t &slot) {
+    if constexpr (is_large_v<BB>) return slot;
+    else return slot.lo;
+}
+template <class BB> constexpr const BB &bb_ref(const bitboard128_t &slot) {
+    if constexpr (is_large_v<BB>) return slot;
+    else return slot.lo;
+}
+
+// An array of bitboards whose element width follows the board.
+template <int N> union bb_array_t {
+    bitboard64_t w64[N];
+    bitboard128_t w128[N];
+
+    template <class BB> constexpr BB &at(int i) {
+        if constexpr (is_large_v<BB>) return w128[i];
+        else return w64[i];
+    }
+    template <class BB> constexpr const BB &at(int i) const {
+        if constexpr (is_large_v<BB>) return w128[i];
+        else return w64[i];
+    }
+};
+
+// ---- hash tables ---------------------------------------------------------------
+
+struct hash_table_t {
+    void *entries;       // size + 3 entries
+    uint64_t size;       // bucket starts, a power of two
+    uint64_t stores;
+    uint8_t generation;
+};
+
+struct tt_entry_t {
+    uint64_t key;
+    move_t move;
+    int32_t score;
+    int16_t depth;
+    uint8_t bound;
+    uint8_t generation;
+};
+
+struct eval_cache_entry_t {
+    uint64_t key;
+    int32_t score;
+    int32_t generation;
+};
+
+// ---- records -------------------------------------------------------------------
+
+struct rules_t;
+
+struct board_t {
+    bb_array_t<2> side_pieces;
+    bitboard128_t royal;
+    bitboard128_t unmoved;
+    bb_array_t<MAX_TYPES> type_pieces;
+    bb_array_t<2> drop_mask;
+    uint8_t large;
+    uint8_t piece_at[MAX_SQUARES];
+    uint8_t ep_square;
+    uint8_t ep_victim;
+    uint8_t holdings[MAX_TYPES][2];
+    uint8_t has_holdings;
+    rules_t *rules;
+    int32_t material[2];
+    int32_t pst_sum;
+    uint64_t hash;
+    uint64_t pawn_hash;
+    uint8_t in_check;
+    uint8_t castled[2];
+    int32_t side_to_move;
+    int32_t rule_flags;
+};
+
+struct rules_t {
+    bb_array_t<MAX_TYPES> promotion_zone;
+    bb_array_t<MAX_TYPES> optional_promotion_zone;
+    bb_array_t<MAX_TYPES> special_zone;
+    bb_array_t<MAX_TYPES> drop_zone;
+    bb_array_t<2 * MAX_SQUARES> passer_mask;   // [side * 128 + square]
+    bb_array_t<2 * MAX_SQUARES> pawn_span;     // [side * 128 + square]
+    bb_array_t<2 * MAX_SQUARES> pawn_step;     // [side * 128 + square]
+    bb_array_t<MAX_TYPES> allowed_zone;
+    bb_array_t<MAX_TYPES * MAX_SQUARES> reverse_attacks;  // [type * 128 + square]
+    int32_t num_types;
+    int32_t pawn_type[2];
+    int32_t pawn_directions[2];
+    uint32_t move[MAX_TYPES];
+    uint32_t capture[MAX_TYPES];
+    uint32_t special[MAX_TYPES];
+    uint8_t flags[MAX_TYPES];
+    uint16_t promotion_choices[MAX_TYPES];
+    uint8_t max_count[MAX_TYPES][2];
+    uint8_t pair_mate[MAX_TYPES][MAX_TYPES];
+    int16_t value[MAX_TYPES];
+    int16_t promotion_value[MAX_TYPES];
+    int32_t centre_weight[MAX_TYPES];
+    int32_t advance_weight[MAX_TYPES];
+    int32_t promotion_weight[MAX_TYPES];
+    int32_t second_rank_weight[MAX_TYPES];
+    int8_t mobility_score[MAX_TYPES][MAX_SQUARES];
+    int32_t value_order[MAX_TYPES];
+    int32_t king_attack_weight[MAX_TYPES];
+    int32_t mobility_max[MAX_TYPES];
+    int32_t mobility_min[MAX_TYPES];
+    int32_t mobility_average[MAX_TYPES];
+    char *name[MAX_TYPES];
+    char *symbols[MAX_TYPES];
+    char *notation[MAX_TYPES];
+    int16_t checkmate_score;
+    int16_t stalemate_score;
+    int16_t repetition_score;
+    int16_t bare_royal_score;
+    int16_t no_pieces_score;
+    int16_t flag_score;
+    bitboard128_t flag_target[2];
+};
+
+struct game_t {
+    board_t board;
+    rules_t rules;
+
+    board_t root_board;
+    char *start_fen;
+    char *piece_string;
+    int64_t ply;
+    int64_t history_size;
+    move_t *move_history;
+    int32_t *reversible_history;   // wide so it cannot wrap; compared signed
+    uint8_t *ep_history;
+    uint8_t *ep_victim_history;
+    uint64_t *hash_history;
+    bitboard128_t *unmoved_history;
+    uint8_t *in_check_history;
+    uint8_t *castled_history;
+
+    // search tables
+    move_t pv[SEARCH_PLIES][SEARCH_PLIES];
+    int32_t pv_length[SEARCH_PLIES];
+    int32_t history[MAX_TYPES][2][MAX_SQUARES];
+    move_t best_move[SEARCH_PLIES];
+    move_t killer1[SEARCH_PLIES];
+    move_t killer2[SEARCH_PLIES];
+    move_t mate_killer[SEARCH_PLIES];
+    move_t capture_killer1[SEARCH_PLIES];
+    move_t capture_killer2[SEARCH_PLIES];
+    move_t threat_move[SEARCH_PLIES];
+    move_t counter_move[MAX_SQUARES][MAX_SQUARES][2];
+
+    uint64_t tt_size;
+    hash_table_t *tt;
+    hash_table_t *eval_cache;
+    int32_t repetition_count[65536];  // wide so it cannot wrap; compared signed
+    int32_t time_left[2];
+    int32_t increment[2];
+    int32_t fixed_time;
+    uint64_t search_start;
+    int32_t moves_left;
+    int32_t moves_per_control;
+    int32_t extra_time;
+    int32_t clock_side;
+    int32_t root_ply;
+    uint64_t node_limit;
+    uint8_t pondering;
+    move_t ponder_move;
+    uint8_t analysing;
+    uint8_t large;
+    char *variant_name;
+    output_fn trace_output;
+    output_fn post_output;
+    output_fn error_output;
+    stop_check_fn stop_check;
+    input_handler_fn input_handler;
+};
+
+// Plies allocated for each per-ply history of a record.
+constexpr int64_t history_capacity(const game_t *game) { return game->history_size + HISTORY_HEADROOM; }
+
+// Zeroes the position but its rules pointer, rules word, drop flag, width and drop masks.
+void clear_board(board_t *board);
+// Prepares a record made by a set-up (or a played one) for a game from its start position.
+void reset_game(game_t *game);
+// Releases a record and everything it owns; null does nothing.
+void free_game(game_t *game);
+// A zero-filled record with its rules pointer set (what every set-up starts from).
+game_t *allocate_game();
+// A heap copy of a text (null stays null), released with free().
+char *copy_string(const char *text);
+
+// Default output callbacks, set by the front end at start-up and copied into
+// every record by reset_game.
+extern output_fn trace_output;
+extern output_fn post_output;
+extern output_fn error_output;

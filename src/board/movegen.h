@@ -1,0 +1,12 @@
+// Pseudo-legal move generation, castling moves included.
+#pragma once
+
+#include "board/bitboard.h"
+#include "board/game.h"
+
+void generate_moves(move_list_t *list, const board_t *board, int side);
+void generate_moves64(move_list_t *list, const board_t *board, bitboard64_t from, bitboard64_t to, int side);
+void generate_moves128(move_list_t *list, const board_t *board, bitboard128_t from, bitboard128_t to, int side);
+
+move_t encode_castle_move(int king_piece, int king_from, int king_to, int rook_piece, int rook_from, int rook_to);
+bitboard128_t merge_super_piece_masks128(bitboard128_t set);

@@ -1,0 +1,101 @@
+// Protocol front end: start-up, the command loop, output routines and the
+// command handlers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/game.h"
+
+// ---- output --------------------------------------------------------------------
+
+extern char *output_buffer;              // 65,536 bytes
+extern char stderr_buffer[65536];
+void send_output(const char *format, ...);
+void send_telluser(const char *format, ...);
+void print_to_stderr(const char *format, ...);
+bool is_same_string(const char *a, const char *b);
+
+// The text of a line from a fixed character offset; empty when the line is shorter.
+const char *text_after(const char *line, size_t offset);
+
+// ---- process-wide state --------------------------------------------------------
+
+extern uint8_t show_prompt, console_mode, xboard_mode, ponder_enabled;
+extern move_list_t legal_moves;
+
+extern game_t *current_game;
+extern int depth_limit;
+extern int nps_setting;
+extern int st_seconds;
+extern uint64_t hash_entries;
+extern int engine_side;
+extern bool engine_active;
+extern bool load_variants_rejected;
+extern char *config_path;
+
+// ---- the loop ------------------------------------------------------------------
+
+// Start-up steps shared by the program and the tests.
+void start_up(int argc, char **argv);
+// Runs the command loop until end of input; answers the exit status.
+int run_command_loop();
+
+// Row of the dispatch table (1 to 43) that takes a trimmed line.
+int classify_command(const char *line);
+// Cuts a line at its newline, strips white space around it; answers the start.
+char *trim_line(char *buffer);
+
+// Ends the program at once (quit, end of input inside a search).
+[[noreturn]] void exit_program(int status);
+
+// Regenerates legal_moves for the current position (in-check flag set first).
+void refresh_legal_moves();
+
+// ---- handlers (one group per command family) -----------------------------------
+
+// Handshake, options and variant selection.
+void handle_xboard();
+void handle_protover(const char *line);
+void handle_rejected(const char *line);
+void handle_option(const char *line);
+void handle_variants();
+void handle_variant(const char *line);
+void handle_new();
+
+// Game, clock and search-limit commands.
+void handle_memory(const char *line);
+void handle_force();
+void handle_undo();
+void handle_remove();
+void handle_setboard(const char *line);
+void handle_readfen(const char *line);
+void handle_sd(const char *line);
+void handle_go();
+void handle_st(const char *line);
+void handle_random();
+void handle_hint();
+void handle_ping(const char *line);
+void handle_time(const char *line);
+void handle_nps(const char *line);
+void handle_maxnodes(const char *line);
+void handle_level(const char *line);
+
+// Position dumps and highlighting.
+void handle_pieceinfo();
+void handle_eval();
+void handle_lift(const char *line);
+void handle_board();
+void handle_moves();
+
+// The engine's turn.
+void handle_analyze();
+void engine_think_and_move();
+void engine_ponder();
+void run_analysis_loop();
+
+// Input while searching: the zero-timeout poll of standard input.
+bool input_waiting();
+bool stop_on_input(game_t *game);
+bool handle_think_input(game_t *game);
+bool handle_analysis_input(game_t *game);
