@@ -1,0 +1,2 @@
+#include "search/evalparams.h"
+void derive_eval_parameters(game_t *) {}
