@@ -1,1 +1,75 @@
 #include "board/attacks.h"
+
+namespace attack_detail {
+
+file_gather_t file_gather{-1, -1, false, {}};
+
+// Bit i*w of a file column goes to bit (h-1)*w + i. Each partial product lands
+// on its own (rank, file) pair, so nothing carries, as long as every index bit
+// i < h is a file of the board (h <= w).
+void refresh_file_gather() {
+    file_gather.width = board_width;
+    file_gather.height = board_height;
+    file_gather.multiplier = {};
+    file_gather.by_multiply = board_width >= board_height && board_width > 0;
+    if (!file_gather.by_multiply) return;
+    for (int i = 0; i < board_height; i++)
+        file_gather.multiplier |= bb_square<bitboard128_t>((board_height - 1 - i) * board_width + i);
+}
+
+}  // namespace attack_detail
+
+namespace {
+
+// Whole sets (slide, hop) for the find operations, capture sets for collect.
+template <class BB, bool COLLECT>
+BB attacks_of_side(const board_t *board, const BB &occ, const BB &from, const BB &targets, int side) {
+    const rules_t *rules = board->rules;
+    BB attackers = board->side_pieces.at<BB>(side) & from;
+    BB result{};
+    while (bb_any(attackers)) {
+        int t = board->piece_at[bb_first(attackers)];
+        BB group = board->type_pieces.at<BB>(t) & attackers;
+        attackers &= ~group;
+        move_desc_t K = rules->capture[t];
+        move_desc_t slots = rules->move[t];
+        if (K & MD_STEP) result |= step_attack_set<BB>(step_desc[md_step_slot(K)], group, occ);
+        if (!(K & (MD_SLIDE | MD_HOP | MD_LEAP))) continue;
+        bool own_table;
+        if constexpr (COLLECT) own_table = (K & (MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
+        else if constexpr (is_large_v<BB>)
+            own_table = (K & (MD_SLIDE | MD_HOP | MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
+        else own_table = (K & (MD_SLIDE | MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
+        int side_table = own_table ? side : 0;
+        BB pieces = group;
+        while (bb_any(pieces)) {
+            int s = bb_pop(pieces);
+            result |= piece_attack_set<BB, COLLECT>(K, slots, s, side_table, occ);
+        }
+    }
+    if constexpr (COLLECT) return result;
+    else return result & targets;
+}
+
+template <class BB> BB occupancy(const board_t *board) {
+    return board->side_pieces.at<BB>(0) | board->side_pieces.at<BB>(1);
+}
+
+}  // namespace
+
+bitboard64_t find_attacked_squares64(const board_t *board, bitboard64_t from, bitboard64_t targets, int side) {
+    return attacks_of_side<bitboard64_t, false>(board, occupancy<bitboard64_t>(board), from, targets, side);
+}
+
+bitboard128_t find_attacked_squares128(const board_t *board, bitboard128_t from, bitboard128_t targets, int side) {
+    return attacks_of_side<bitboard128_t, false>(board, occupancy<bitboard128_t>(board), from, targets, side);
+}
+
+bitboard64_t collect_attacks64(const board_t *board, bitboard64_t extra, bitboard64_t from, int side) {
+    return attacks_of_side<bitboard64_t, true>(board, occupancy<bitboard64_t>(board) | extra, from, no_squares64, side);
+}
+
+bitboard128_t collect_attacks128(const board_t *board, bitboard128_t extra, bitboard128_t from, int side) {
+    return attacks_of_side<bitboard128_t, true>(board, occupancy<bitboard128_t>(board) | extra, from, no_squares128,
+                                                side);
+}

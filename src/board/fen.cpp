@@ -1,2 +1,245 @@
+// Positions in FEN, with holdings, rook-file castling and en-passant victims.
 #include "board/fen.h"
-void parse_fen(game_t *, const char *) {}
+
+#include <cstring>
+
+#include "board/castle.h"
+#include "board/geometry.h"
+#include "board/pieces.h"
+#include "board/random.h"
+#include "search/evaltables.h"
+
+namespace {
+
+// A hand never gets so full that captures could wrap its 8-bit count.
+constexpr int HOLDINGS_LIMIT = 127;
+// Larger clocks are all the same to the 50-move rule; the counter stays small.
+constexpr int CLOCK_LIMIT = 255;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+const char *skip_blanks(const char *p) {
+    while (is_blank(*p)) p++;
+    return p;
+}
+
+void report_unknown(game_t *game, char c, const char *text) {
+    if (game->error_output) game->error_output("Error: unknown piece type '%c' (bad FEN %s)\n", c, text);
+}
+void report_oversize(game_t *game, const char *text) {
+    if (game->error_output) game->error_output("Error: placement larger than the board (bad FEN %s)\n", text);
+}
+
+int side_of_letter(const rules_t *rules, int type, char c) { return rules->symbols[type][0] == c ? 0 : 1; }
+
+template <class BB> void place_piece(game_t *game, int type, int side, int sq) {
+    board_t &b = game->board;
+    const rules_t &r = game->rules;
+    BB bit = bb_square<BB>(sq);
+    b.side_pieces.at<BB>(side) |= bit;
+    b.type_pieces.at<BB>(type) |= bit;
+    bb_ref<BB>(b.unmoved) |= bit;
+    b.piece_at[sq] = uint8_t(type);
+    if (r.flags[type] & PF_ROYAL) bb_ref<BB>(b.royal) |= bit;
+    uint64_t key = piece_key[type][side][sq];
+    b.hash ^= key;
+    if (type == r.pawn_type[side]) b.pawn_hash ^= key;
+    b.material[side] += r.value[type];
+    b.pst_sum += piece_square[type][side][sq];
+}
+
+// The placement walk; false (after the message) when the text cannot be placed.
+template <class BB> bool read_placement(game_t *game, const char *text, const char *&p) {
+    const int w = geo<BB>::width(), h = geo<BB>::height();
+    int rank = h - 1, file = 0;
+    for (; *p && !is_blank(*p) && *p != '['; p++) {
+        char c = *p;
+        if (c == '/') {
+            if (rank == 0) {
+                // a "/" behind the last rank ends the walk; a rank behind it does not fit
+                if (!p[1] || is_blank(p[1]) || p[1] == '[') {
+                    p++;
+                    return true;
+                }
+                report_oversize(game, text);
+                return false;
+            }
+            rank--;
+            file = 0;
+            continue;
+        }
+        if (is_digit(c)) {
+            int run = c - '0';
+            if (c == '1' && is_digit(p[1])) run = 10 + (*++p - '0');
+            if (file + run > w) {
+                report_oversize(game, text);
+                return false;
+            }
+            file += run;
+            continue;
+        }
+        int type = find_piece_type(&game->rules, c);
+        if (type < 0) {
+            report_unknown(game, c, text);
+            return false;
+        }
+        if (file >= w) {
+            report_oversize(game, text);
+            return false;
+        }
+        place_piece<BB>(game, type, side_of_letter(&game->rules, type, c), rank * w + file);
+        file++;
+    }
+    return true;
+}
+
+void read_holdings(game_t *game, const char *&p) {
+    if (*p != '[') return;
+    for (p++; *p && *p != ']'; p++) {
+        int type = find_piece_type(&game->rules, *p);
+        if (type < 0) continue;
+        uint8_t &count = game->board.holdings[type][side_of_letter(&game->rules, type, *p)];
+        if (count < HOLDINGS_LIMIT) count++;
+    }
+    if (*p == ']') p++;
+}
+
+// King and rook squares of a wing: on the 8x8 board those of orthodox castling.
+template <class BB> BB short_pieces(int side) {
+    if constexpr (is_large_v<BB>) return castle_short_pieces128[side];
+    else return side ? 0x9000000000000000ull : 0x90ull;
+}
+template <class BB> BB long_pieces(int side) {
+    if constexpr (is_large_v<BB>) return castle_long_pieces128[side];
+    else return side ? 0x1100000000000000ull : 0x11ull;
+}
+
+// Wing index: side * 2 + (0 short, 1 long).
+template <class BB> BB wing_pieces(int wing) { return wing & 1 ? long_pieces<BB>(wing >> 1) : short_pieces<BB>(wing >> 1); }
+
+template <class BB> void read_castling(game_t *game, const char *&p) {
+    board_t &b = game->board;
+    const int w = geo<BB>::width(), h = geo<BB>::height();
+    BB &unmoved = bb_ref<BB>(b.unmoved);
+    const BB royal = bb_ref<BB>(b.royal);
+    unmoved &= ~royal;
+    BB marks{};
+    bool given[4] = {false, false, false, false};
+    for (; *p && !is_blank(*p); p++) {
+        char c = *p;
+        int wing = c == 'K' ? 0 : c == 'Q' ? 1 : c == 'k' ? 2 : c == 'q' ? 3 : -1;
+        if (wing >= 0) {
+            marks |= wing_pieces<BB>(wing);
+            given[wing] = true;
+            continue;
+        }
+        if (c == '-') continue;
+        int side = (c >= 'A' && c <= 'Z') ? 0 : 1;
+        int file = (side ? c : c - 'A' + 'a') - 'a';
+        if (file < 0 || file >= w) continue;
+        BB kings = royal & b.side_pieces.at<BB>(side);
+        if (bb_empty(kings)) continue;
+        int king = bb_first(kings);
+        int first_rank = side ? (h - 1) * w : 0;
+        int rook = first_rank + file;
+        // a castling needs the king and a piece of its side on the first rank
+        if (king == rook || king < first_rank || king >= first_rank + w || !bb_has(b.side_pieces.at<BB>(side), rook))
+            continue;
+        bool is_short = king < rook;
+        int king_to = is_short ? castle_short_king_to[side] : castle_long_king_to[side];
+        define_castle(game->large, side, king, king_to, rook);
+        given[side * 2 + (is_short ? 0 : 1)] = true;
+        unmoved &= ~b.side_pieces.at<BB>(side);
+        unmoved &= ~b.type_pieces.at<BB>(b.piece_at[rook]);
+        marks |= bb_square<BB>(king) | bb_square<BB>(rook);
+    }
+    if (*p) p++;
+    unmoved |= marks;
+    // a wing whose letter is missing is unavailable while its side castles on the other wing
+    for (int side = 0; side < 2; side++) {
+        int sw = side * 2, lw = sw + 1;
+        if (given[sw] == given[lw]) continue;
+        int absent = given[sw] ? lw : sw, present = absent ^ 1;
+        unmoved &= ~(wing_pieces<BB>(absent) & ~wing_pieces<BB>(present) & ~royal);
+    }
+}
+
+// A square as file letter and rank digit; -1 when cut short or off the board.
+int read_square(const char *&p, int w, int h) {
+    if (!p[0] || !p[1]) {
+        p += std::strlen(p);
+        return -1;
+    }
+    int file = p[0] - 'a', rank = p[1] - '1';
+    p += 2;
+    if (file < 0 || file >= w || rank < 0 || rank >= h) return -1;
+    return rank * w + file;
+}
+
+template <class BB> void read_en_passant(game_t *game, const char *&p) {
+    board_t &b = game->board;
+    const int w = geo<BB>::width(), h = geo<BB>::height();
+    if (!*p || is_digit(*p)) return;
+    if (*p == '-') {
+        p++;
+        return;
+    }
+    int ep = read_square(p, w, h);
+    int victim = -1;
+    if (!*p || is_blank(*p)) {
+        if (ep >= 0) victim = b.side_to_move ? ep + w : ep - w;
+        if (victim >= w * h) victim = -1;
+    } else {
+        victim = read_square(p, w, h);
+    }
+    while (*p && !is_blank(*p)) p++;
+    if (ep < 0 || victim < 0) return;
+    b.ep_square = uint8_t(ep);
+    b.ep_victim = uint8_t(victim);
+}
+
+int read_clock(const char *p) {
+    int clock = 0;
+    for (; is_digit(*p); p++) {
+        clock = clock * 10 + (*p - '0');
+        if (clock > CLOCK_LIMIT) clock = CLOCK_LIMIT;
+    }
+    return clock;
+}
+
+template <class BB> void parse_fen_for(game_t *game, const char *text) {
+    board_t &b = game->board;
+    const char *p = text;
+    if (!read_placement<BB>(game, text, p)) return;
+    p = skip_blanks(p);
+    read_holdings(game, p);
+    p = skip_blanks(p);
+    b.side_to_move = 0;
+    if (*p == 'b') {
+        b.side_to_move = 1;
+        b.hash ^= side_key;
+    }
+    if (*p) p++;
+    p = skip_blanks(p);
+    if (!is_digit(*p)) read_castling<BB>(game, p);
+    BB &unmoved = bb_ref<BB>(b.unmoved);
+    unmoved &= b.side_pieces.at<BB>(0) | b.side_pieces.at<BB>(1);
+    p = skip_blanks(p);
+    read_en_passant<BB>(game, p);
+    p = skip_blanks(p);
+    if (game->reversible_history) game->reversible_history[0] = read_clock(p);
+    std::memset(game->repetition_count, 0, sizeof game->repetition_count);
+    game->repetition_count[b.hash & 0xffff] = 1;
+    if constexpr (!is_large_v<BB>) unmoved &= 0xff000000000000ffull;
+}
+
+}  // namespace
+
+void parse_fen(game_t *game, const char *text) {
+    if (!game || !text) return;
+    game->ply = 0;
+    clear_board(&game->board);
+    std::memset(game->repetition_count, 0, sizeof game->repetition_count);
+    if (game->large) parse_fen_for<bitboard128_t>(game, text);
+    else parse_fen_for<bitboard64_t>(game, text);
+}

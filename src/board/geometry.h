@@ -44,6 +44,12 @@ extern bitboard128_t *file_slide128[16], *file_slide_capture128[16], *file_hop12
 
 extern int large_tables_built;
 
+// Only the 8x8 board takes the 64-bit path: the 64-bit masks and tables are
+// those of 8 files and 8 ranks, so any other shape needs the general one.
+constexpr bool is_large_board(int width, int height) { return !(width == 8 && height == 8); }
+// Width of the geometry made current last (before any geometry: the 8x8 tables).
+inline bool geometry_is_large() { return board_width != 0 && is_large_board(board_width, board_height); }
+
 // Super-piece masks (built by build_super_piece_masks, whole board until then).
 extern bitboard64_t super_piece64[64];
 extern bitboard128_t super_piece128[128];

@@ -1,1 +1,155 @@
 #include "board/makemove.h"
+
+#include "board/geometry.h"
+#include "board/move.h"
+#include "board/random.h"
+#include "search/evaltables.h"
+
+namespace {
+
+// The holdings record sits behind the piece fields: type, side, count + 2.
+inline void apply_holdings(board_t *b, move_t m, int sign) {
+    int fields = move_pickups(m) + move_drops(m);
+    uint32_t rec = uint32_t(m >> (5 + 12 * fields)) & 0x7f;
+    int count = int(rec >> 5) - 2;
+    b->holdings[rec & 15][(rec >> 4) & 1] = uint8_t(b->holdings[rec & 15][(rec >> 4) & 1] + sign * count);
+}
+
+template <class BB> void make_move_t(game_t *game, move_t m) {
+    board_t *b = &game->board;
+    const rules_t *r = b->rules;
+    const int64_t p = game->ply;
+    const int s = b->side_to_move;
+    const int pickups = move_pickups(m), drops = move_drops(m);
+
+    game->hash_history[p] = b->hash;
+    game->unmoved_history[p] = b->unmoved;  // the high half is zero on 64-bit boards
+    game->ep_history[p] = b->ep_square;
+    game->ep_victim_history[p] = b->ep_victim;
+    game->castled_history[p] = b->castled[s];
+
+    BB &royal = bb_ref<BB>(b->royal);
+    BB &unmoved = bb_ref<BB>(b->unmoved);
+    // pick-ups first, so the drops never meet an occupied square
+    for (int i = 0; i < pickups; i++) {
+        uint32_t f = move_field(m, i);
+        int t = field_type(f), c = field_side(f), q = field_square(f);
+        BB bit = bb_square<BB>(q);
+        b->side_pieces.at<BB>(c) ^= bit;
+        b->type_pieces.at<BB>(t) ^= bit;
+        royal &= ~bit;
+        unmoved &= ~bit;
+        uint64_t key = piece_key[t][c][q];
+        b->hash ^= key;
+        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+        b->material[c] -= r->value[t];
+        b->pst_sum -= piece_square[t][c][q];
+    }
+    for (int i = pickups; i < pickups + drops; i++) {
+        uint32_t f = move_field(m, i);
+        int t = field_type(f), c = field_side(f), q = field_square(f);
+        BB bit = bb_square<BB>(q);
+        b->side_pieces.at<BB>(c) ^= bit;
+        b->type_pieces.at<BB>(t) ^= bit;
+        if (r->flags[t] & PF_ROYAL) royal |= bit;
+        b->piece_at[q] = uint8_t(t);
+        uint64_t key = piece_key[t][c][q];
+        b->hash ^= key;
+        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+        b->pst_sum += piece_square[t][c][q];
+        b->material[c] += r->value[t];
+    }
+    if (pickups == 2 && drops == 2) b->castled[s] = 1;
+    if (b->has_holdings && (m & MOVE_HOLDINGS)) apply_holdings(b, m, 1);
+    if (!(m & MOVE_KEEP_SIDE)) {
+        b->side_to_move = next_side[s];
+        b->hash ^= side_key;
+    }
+    b->in_check = 0;
+    game->move_history[p] = m;
+    game->repetition_count[b->hash & 0xffff] += 1;
+    game->ply = p + 1;
+    bool resets = (m & MOVE_IRREVERSIBLE) || is_capture(m) || is_promotion(m);
+    game->reversible_history[p + 1] = resets ? 0 : game->reversible_history[p] + 1;
+    b->ep_square = 0;
+    if (m & MOVE_SET_EP) {
+        int to = field_square(move_field(m, pickups));
+        b->ep_square = uint8_t((field_square(move_field(m, 0)) + to) / 2);
+        b->ep_victim = uint8_t(to);
+    }
+}
+
+template <class BB> void unmake_move_t(game_t *game) {
+    board_t *b = &game->board;
+    const rules_t *r = b->rules;
+    const int64_t p = --game->ply;
+    game->repetition_count[b->hash & 0xffff] -= 1;
+    const move_t m = game->move_history[p];
+    const int pickups = move_pickups(m), drops = move_drops(m);
+
+    if (!(m & MOVE_KEEP_SIDE)) {
+        b->side_to_move = next_side[b->side_to_move];
+        b->hash ^= side_key;
+    }
+    BB &royal = bb_ref<BB>(b->royal);
+    for (int i = pickups; i < pickups + drops; i++) {
+        uint32_t f = move_field(m, i);
+        int t = field_type(f), c = field_side(f), q = field_square(f);
+        BB bit = bb_square<BB>(q);
+        b->side_pieces.at<BB>(c) ^= bit;
+        b->type_pieces.at<BB>(t) ^= bit;
+        royal &= ~bit;
+        uint64_t key = piece_key[t][c][q];
+        b->hash ^= key;
+        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+        b->material[c] -= r->value[t];
+        b->pst_sum -= piece_square[t][c][q];
+    }
+    for (int i = 0; i < pickups; i++) {
+        uint32_t f = move_field(m, i);
+        int t = field_type(f), c = field_side(f), q = field_square(f);
+        BB bit = bb_square<BB>(q);
+        b->side_pieces.at<BB>(c) ^= bit;
+        b->type_pieces.at<BB>(t) ^= bit;
+        if (r->flags[t] & PF_ROYAL) royal |= bit;
+        b->piece_at[q] = uint8_t(t);
+        uint64_t key = piece_key[t][c][q];
+        b->hash ^= key;
+        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+        b->pst_sum += piece_square[t][c][q];
+        b->material[c] += r->value[t];
+    }
+    if (b->has_holdings && (m & MOVE_HOLDINGS)) apply_holdings(b, m, -1);
+    b->unmoved = game->unmoved_history[p];
+    b->ep_square = game->ep_history[p];
+    b->ep_victim = game->ep_victim_history[p];
+    b->castled[b->side_to_move] = game->castled_history[p];
+}
+
+}  // namespace
+
+void make_move(game_t *game, move_t move) {
+    if (game->board.large) make_move_t<bitboard128_t>(game, move);
+    else make_move_t<bitboard64_t>(game, move);
+}
+
+void unmake_move(game_t *game) {
+    // nothing to take back at the set-up position
+    if (game->ply <= 0) return;
+    if (game->board.large) unmake_move_t<bitboard128_t>(game);
+    else unmake_move_t<bitboard64_t>(game);
+}
+
+int32_t count_repetitions(game_t *game) {
+    int64_t i = game->ply - 1;
+    if (i < 0 || (game->move_history[i] & MOVE_IRREVERSIBLE)) return 0;
+    int32_t count = 0;
+    for (;;) {
+        move_t m = game->move_history[i];
+        if (is_capture(m) || is_promotion(m)) return count;
+        if (game->hash_history[i] == game->board.hash) count++;
+        if (i == 0) return count;
+        i--;
+        if (game->move_history[i] & MOVE_IRREVERSIBLE) return count;
+    }
+}

@@ -1,2 +1,218 @@
 #include "board/notation.h"
-bool play_input_move(game_t *, const char *) { return false; }
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "board/castle.h"
+#include "board/check.h"
+#include "board/geometry.h"
+#include "board/makemove.h"
+#include "board/move.h"
+#include "board/movegen.h"
+#include "board/pieces.h"
+#include "frontend/frontend.h"
+
+namespace {
+
+char long_text[256];
+char short_text[256];
+
+// A square of a move that lies off the board has no name.
+const char *name_of(int square) {
+    const char *name = square_name[square & 127];
+    return name ? name : "?";
+}
+
+// The first pick-up of the side that makes the first drop.
+uint32_t mover_field(move_t m) {
+    int pickups = move_pickups(m);
+    int side = field_side(move_field(m, pickups));
+    for (int i = 0; i < pickups; i++)
+        if (field_side(move_field(m, i)) == side) return move_field(m, i);
+    return move_field(m, 0);
+}
+
+char promotion_letter(move_t m) { return is_promotion(m) ? piece_letters[field_type(move_field(m, move_pickups(m)))] : 0; }
+
+// Castling and drops read the same in both forms; false for the other moves.
+bool format_special(char *buf, move_t m) {
+    int pickups = move_pickups(m), drops = move_drops(m);
+    if (pickups == 2 && drops == 2) {
+        bool towards_higher = field_square(move_field(m, 0)) < field_square(move_field(m, 2));
+        std::snprintf(buf, 256, "%s", towards_higher ? castle_short_name : castle_long_name);
+        return true;
+    }
+    if (pickups == 0) {
+        if (drops == 1)
+            std::snprintf(buf, 256, "%c@%s", piece_letters[field_type(move_field(m, 0))], name_of(field_square(move_field(m, 0))));
+        else buf[0] = 0;
+        return true;
+    }
+    return false;
+}
+
+bool type_exists_for_side(const rules_t *rules, int t, int side) {
+    const char *sym = rules->symbols[t];
+    if (!sym) return false;
+    const char *comma = std::strchr(sym, ',');
+    return side == 0 ? sym[0] != 0 && sym[0] != ',' : comma != nullptr && comma[1] != 0;
+}
+
+// The letter a typed character stands for: as typed when a type of the side
+// carries it, else upper-cased.
+char resolve_letter(const game_t *game, char c, int side) {
+    for (int t = 0; t < game->rules.num_types; t++)
+        if (piece_letters[t] == c && type_exists_for_side(&game->rules, t, side)) return c;
+    return char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// Square from a file letter and one rank character; -1 off the board.
+int parse_square(char file, char rank, char base) {
+    int f = file - 'a', r = rank - base;
+    if (f < 0 || f >= board_width || r < 0 || r >= board_height) return -1;
+    return f + r * board_width;
+}
+
+int to_square(move_t m) { return field_square(move_field(m, move_pickups(m))); }
+
+bool is_annotation(char c) { return c == '+' || c == '#' || c == '!' || c == '?'; }
+
+void list_moves_to_stderr(const move_list_t *list) {
+    std::fputs("# Legal moves: ", stderr);
+    for (int i = 0; i < list->count; i++) {
+        std::fputs(format_move_long(list->moves[i]), stderr);
+        std::fputc(' ', stderr);
+    }
+    std::fputc('\n', stderr);
+}
+
+// The index of the move the text names, -1 for none, -2 for a promotion
+// without an acceptable letter (no listing then).
+int find_input_move(const game_t *game, const move_list_t *list, const char *text, size_t len) {
+    const int side = game->board.side_to_move;
+    const char base = (xboard_mode && board_height > 9) ? '0' : '1';
+
+    if (len >= 2 && text[1] == '@') {
+        if (len < 4) return -1;
+        char letter = resolve_letter(game, text[0], side);
+        int sq = parse_square(text[2], text[3], base);
+        for (int i = 0; i < list->count; i++) {
+            move_t m = list->moves[i];
+            if (!is_drop(m)) continue;
+            uint32_t f = move_field(m, 0);
+            if (piece_letters[field_type(f)] == letter && field_square(f) == sq) return i;
+        }
+        return -1;
+    }
+
+    if (len >= 3 && std::strncmp(text, "O-O", 3) == 0) {
+        bool low_wing;
+        if (len == std::strlen(castle_long_name) && std::strncmp(text, castle_long_name, len) == 0) low_wing = true;
+        else if (len == std::strlen(castle_short_name) && std::strncmp(text, castle_short_name, len) == 0) low_wing = false;
+        else return -1;
+        for (int i = 0; i < list->count; i++) {
+            move_t m = list->moves[i];
+            if (!is_castling(m)) continue;
+            int file = field_square(move_field(m, 2)) % board_width;
+            if ((file < board_width / 2) == low_wing) return i;
+        }
+        return -1;
+    }
+
+    if (len < 4) return -1;
+    int from = parse_square(text[0], text[1], base), to = parse_square(text[2], text[3], base);
+    if (from < 0 || to < 0) return -1;
+    int found = -1;
+    for (int i = 0; i < list->count; i++) {
+        move_t m = list->moves[i];
+        // a drop has no from-square, even though its first field names one
+        if (move_pickups(m) >= 1 && move_from(m) == from && to_square(m) == to) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 || !is_promotion(list->moves[found])) return found;
+
+    // a promotion: the letter behind the squares picks the type; without one,
+    // the plain move where staying unpromoted is allowed
+    char letter = 0;
+    if (len > 4) letter = resolve_letter(game, text[4], side);
+    for (int i = found; i < list->count; i++) {
+        move_t m = list->moves[i];
+        if (move_pickups(m) < 1 || move_from(m) != from || to_square(m) != to) continue;
+        int drop_type = field_type(move_field(m, move_pickups(m)));
+        if (letter ? is_promotion(m) && piece_letters[drop_type] == letter : !is_promotion(m)) return i;
+    }
+    return -2;
+}
+
+}  // namespace
+
+const char *format_move_long(move_t m) {
+    if (format_special(long_text, m)) return long_text;
+    uint32_t mover = mover_field(m);
+    char promo = promotion_letter(m);
+    std::snprintf(long_text, sizeof long_text, "%c%s%c%s", piece_letters[field_type(mover)], name_of(field_square(mover)),
+                  is_capture(m) ? 'x' : '-', name_of(to_square(m)));
+    if (promo) {
+        size_t n = std::strlen(long_text);
+        long_text[n] = promo;
+        long_text[n + 1] = 0;
+    }
+    return long_text;
+}
+
+const char *format_move_short(move_t m) {
+    if (m == 0) {
+        std::snprintf(short_text, sizeof short_text, "(null)");
+        return short_text;
+    }
+    if (format_special(short_text, m)) return short_text;
+    uint32_t mover = mover_field(m);
+    char letter = piece_letters[field_type(mover)];
+    if (is_capture(m) && letter == ' ') letter = char('a' + (square_info[field_square(mover)] & 15));
+    char promo = promotion_letter(m);
+    std::snprintf(short_text, sizeof short_text, "%c%s%s", letter, is_capture(m) ? "x" : "", name_of(to_square(m)));
+    if (promo) {
+        size_t n = std::strlen(short_text);
+        short_text[n] = promo;
+        short_text[n + 1] = 0;
+    }
+    return short_text;
+}
+
+bool play_input_move(game_t *game, const char *text) {
+    if (!text || !*text) return false;
+    board_t *b = &game->board;
+    const int side = b->side_to_move;
+
+    while (*text == ' ' || *text == '\t') text++;
+    size_t len = std::strlen(text);
+    // check and annotation marks behind a move say nothing about it
+    while (len > 0 && is_annotation(text[len - 1])) len--;
+    if (len == 0) return false;
+
+    // the histories hold history_size game plies; the rest is for searches
+    if (game->ply >= game->history_size) {
+        std::fprintf(stderr, "# Game too long: no more moves after %lld plies\n", (long long)game->history_size);
+        return false;
+    }
+
+    // generation restricts its targets while in check, so the flag must be current
+    b->in_check = is_in_check(b, side);
+    move_list_t list;
+    generate_moves(&list, b, side);
+
+    int index = find_input_move(game, &list, text, len);
+    if (index == -2) return false;
+    if (index >= 0) {
+        make_move(game, list.moves[index]);
+        if (!is_in_check(b, side)) return true;
+        // leaves the own royal piece attacked: not a legal move
+        unmake_move(game);
+        b->in_check = is_in_check(b, side);
+    }
+    list_moves_to_stderr(&list);
+    return false;
+}

@@ -55,6 +55,16 @@ void refresh_legal_moves();
 // ---- handlers (one group per command family) -----------------------------------
 
 // Handshake, options and variant selection.
+extern setup_fn current_setup;       // what "new", "variant" and the position commands call
+extern setup_fn fairy_setup;         // the "Variant fairy selects" choice; may be null
+extern setup_fn drop_variant_setup;  // the "Variant seirawan selects" choice; may be null
+extern bool current_is_fairy;        // the current variant was chosen through "fairy"
+// The set-up that "variant" would choose for a name (protocol, console and
+// fairy names); null for an unknown name.
+setup_fn find_setup_by_name(const char *name);
+// Replaces the current game by a new one of current_setup; with announce, the
+// "setup" line and the GUI square names follow. False when no game results.
+bool create_game(bool announce);
 void handle_xboard();
 void handle_protover(const char *line);
 void handle_rejected(const char *line);
@@ -99,3 +109,11 @@ bool input_waiting();
 bool stop_on_input(game_t *game);
 bool handle_think_input(game_t *game);
 bool handle_analysis_input(game_t *game);
+extern char search_input_buffer[65536];
+// Lines read during a search that the command loop handles right after it,
+// in arrival order (with their newline, as a read would give them).
+bool has_pending_line();
+bool take_pending_line(char *buffer, size_t size);
+
+// Sends the "highlight" line for the targets of the piece on a square.
+void send_highlight(game_t *game, int square);

@@ -1,4 +1,120 @@
+// Handshake, options, variant selection and game creation.
+#include <cstdlib>
+#include <cstring>
+
+#include "board/geometry.h"
 #include "frontend/frontend.h"
+#include "search/ttable.h"
+#include "variants/builtin.h"
+#include "variants/setup.h"
+#include "variants/varfile.h"
+
+setup_fn current_setup = setup_normal;
+setup_fn fairy_setup = setup_normal;
+setup_fn drop_variant_setup = nullptr;
+bool current_is_fairy = false;
+
+static const char *const xboard_variant_list[] = {
+    "normal",   "berolina", "spartan",    "amazon",     "knightmate",   "maharaja",   "makruk",  "shatranj", "fischerandom",
+    "seirawan", "capablanca", "gothic", "10x8+0_janus", "caparandom", "courier", "xiangqi", "grand",
+};
+static const char *const fairy_choice_list[] = {
+    "Normal (8x8)",  "Amazon (8x8)", "Grand (10x10)", "Indian Grand (10x10)", "Maharaja (8x8)", "Pocket Knight (8x8+1)",
+};
+
+#if defined(__x86_64__) || defined(_M_X64)
+static const char *const ARCHITECTURE = "(x86_64)";
+#elif defined(__i386__) || defined(_M_IX86)
+static const char *const ARCHITECTURE = "(i386)";
+#else
+static const char *const ARCHITECTURE = "(unknown)";
+#endif
+
+static bool contains(const char *text, const char *word) { return std::strstr(text, word) != nullptr; }
+
+// A quote or a control character would end or break a feature line.
+static bool fits_feature_line(const char *text) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
+        if (*p == '"' || *p < 0x20 || *p == 0x7f) return false;
+    return true;
+}
+
+// The built-in names shared by the fairy option and the console.
+static setup_fn find_fairy_label(const char *text) {
+    if (contains(text, "Normal")) return setup_normal;
+    if (contains(text, "Maharaja")) return setup_maharaja;
+    if (contains(text, "Amazon")) return setup_amazon;
+    if (contains(text, "Pocket Knight")) return setup_pocket_knight;
+    if (contains(text, "Indian Grand")) return setup_indian_grand;
+    if (contains(text, "Grand")) return setup_grand;
+    return nullptr;
+}
+
+// Rows of the variant table up to "fairy": the protocol names. Row 9 answers
+// through *seirawan so that an unset drop-variant choice can be told apart.
+static setup_fn find_protocol_name(const char *text, bool *seirawan) {
+    *seirawan = false;
+    if (contains(text, "normal") || contains(text, "fischerandom")) return setup_normal;
+    if (contains(text, "berolina")) return setup_berolina;
+    if (contains(text, "pocketknight")) return setup_pocket_knight;
+    if (contains(text, "amazon")) return setup_amazon;
+    if (contains(text, "spartan")) return setup_spartan;
+    if (contains(text, "knightmate")) return setup_knightmate;
+    if (contains(text, "maharaja")) return setup_maharaja;
+    if (contains(text, "makruk")) return setup_makruk;
+    if (contains(text, "seirawan")) {
+        *seirawan = true;
+        return drop_variant_setup;
+    }
+    if (contains(text, "burmese")) return setup_burmese;
+    if (contains(text, "shatranj")) return setup_shatranj;
+    if (contains(text, "capablanca") || contains(text, "caparandom")) return setup_capablanca;
+    if (contains(text, "gothic")) return setup_gothic;
+    if (contains(text, "janus")) return setup_janus;
+    if (contains(text, "courier")) return setup_courier;
+    if (contains(text, "xiangqi")) return setup_xiangqi;
+    if (contains(text, "grand")) return setup_grand;
+    return nullptr;
+}
+
+setup_fn find_setup_by_name(const char *name) {
+    if (!name) return nullptr;
+    bool seirawan;
+    setup_fn setup = find_protocol_name(name, &seirawan);
+    if (setup || seirawan) return setup;
+    if (contains(name, "fairy")) return fairy_setup;
+    return find_fairy_label(name);
+}
+
+bool create_game(bool announce) {
+    free_game(current_game);
+    current_game = nullptr;
+    game_t *game = current_setup();
+    if (!game) {
+        send_telluser("Could not initialise game!\n");
+        return false;
+    }
+    resize_tt(game, hash_entries);
+    reset_game(game);
+    current_game = game;
+    if (!announce) return true;
+    if (game->piece_string && game->start_fen) send_output("setup %s %s\n", game->piece_string, game->start_fen);
+    if (xboard_mode && board_height > 9) {
+        // the GUI counts ranks from 0 on boards of ten ranks or more
+        for (int f = 0; f < board_width; f++)
+            for (int r = 0; r < board_height; r++) {
+                int s = r * board_width + f;
+                char *name = s < 128 ? square_name[s] : nullptr;
+                if (!name) continue;
+                int n = 0;
+                name[n++] = char('a' + f);
+                if (r >= 10) name[n++] = char('0' + r / 10);
+                name[n++] = char('0' + r % 10);
+                name[n] = 0;
+            }
+    }
+    return true;
+}
 
 void handle_xboard() {
     xboard_mode = 1;
@@ -6,9 +122,150 @@ void handle_xboard() {
     console_mode = 0;
     send_output("\n");
 }
-void handle_protover(const char *) {}
-void handle_rejected(const char *) {}
-void handle_option(const char *) {}
-void handle_variants() {}
-void handle_variant(const char *) {}
-void handle_new() {}
+
+static void send_option_block() {
+    const char *path = config_path && fits_feature_line(config_path) ? config_path : "";
+    send_output("feature option=\"Variant configuration file -file %s\"\n", path);
+    send_output("feature option=\"Variant fairy selects -combo %s ", fairy_choice_list[0]);
+    for (size_t i = 1; i < sizeof fairy_choice_list / sizeof *fairy_choice_list; i++)
+        send_output("/// %s ", fairy_choice_list[i]);
+    for (int k = 0; k < file_variant_count; k++)
+        if (file_variant_names[k] && fits_feature_line(file_variant_names[k]))
+            send_output("/// %s ", file_variant_names[k]);
+    send_output("\"\n");
+    send_output("feature option=\"Variant seirawan selects -combo None /// Pocket Knight /// Burmese\"\n");
+    send_output("feature option=\"Load variants -reset\"\n");
+}
+
+static void resend_options() {
+    send_output("feature done=0\n");
+    send_option_block();
+    send_output("feature done=1\n");
+}
+
+void handle_protover(const char *) {
+    send_output("feature setboard=1 time=1 sigint=0 colors=0 highlight=1 analyze=1 ping=1 memory=1 pause=1 nps=1 "
+                "myname=\"Zelvo %s\" myversion=\"%s %s\"\n",
+                "$Rev: 463 $", "[$Rev: 463 $ Jan 23 2012]", ARCHITECTURE);
+    send_output("feature variants=\"");
+    for (const char *name : xboard_variant_list) send_output("%s,", name);
+    send_output("10x8+0_fairy,10x10+0_fairy,9x9+0_fairy,8x8+2_fairy,fairy\"\n");
+    send_option_block();
+    send_output("feature done=1\n");
+}
+
+void handle_rejected(const char *line) {
+    if (contains(text_after(line, 7), "Load variants")) load_variants_rejected = true;
+}
+
+static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+static void set_config_path(const char *value) {
+    while (is_blank(*value)) value++;
+    size_t n = std::strlen(value);
+    while (n && is_blank(value[n - 1])) n--;
+    char *path = static_cast<char *>(std::malloc(n + 1));
+    if (!path) return;
+    std::memcpy(path, value, n);
+    path[n] = 0;
+    std::free(config_path);
+    config_path = path;
+    read_variant_names(config_path);
+}
+
+static void set_fairy_choice(const char *value) {
+    setup_fn label = find_fairy_label(value);
+    if (label) {
+        fairy_setup = label;
+        return;
+    }
+    // names of the configuration file match nothing until its variants can be loaded
+    fairy_setup = setup_normal;
+    send_output("telluser Warning: could not find variant '%s'\n", value);
+    // only a variant chosen through "fairy" follows the fairy choice
+    if (current_is_fairy) current_setup = fairy_setup;
+}
+
+static void set_drop_variant_choice(const char *value) {
+    if (contains(value, "None")) drop_variant_setup = nullptr;
+    else if (contains(value, "Pocket Knight")) drop_variant_setup = setup_pocket_knight;
+    else if (contains(value, "Burmese")) drop_variant_setup = setup_burmese;
+    else drop_variant_setup = nullptr;
+}
+
+void handle_option(const char *line) {
+    const char *name = text_after(line, 7);
+    if (contains(name, "Load variants")) resend_options();
+    if (contains(name, "Variant configuration file")) {
+        set_config_path(text_after(line, 34));
+        if (load_variants_rejected) resend_options();
+    }
+    if (contains(name, "Variant fairy selects")) set_fairy_choice(text_after(line, 29));
+    if (contains(name, "Variant seirawan selects")) set_drop_variant_choice(text_after(line, 31));
+}
+
+void handle_variants() {
+    for (const char *name : xboard_variant_list) send_output("%s\n", name);
+    for (const char *label : fairy_choice_list) send_output("%s\n", label);
+    for (int k = 0; k < file_variant_count; k++)
+        if (file_variant_names[k]) send_output("%s\n", file_variant_names[k]);
+}
+
+// Chooses current_setup for a "variant" line (the game is created afterwards).
+static void select_variant(const char *line) {
+    bool seirawan;
+    setup_fn setup = find_protocol_name(line, &seirawan);
+    if (seirawan) {
+        if (setup) {
+            current_setup = setup;
+            current_is_fairy = false;
+        } else {
+            send_telluser("Variant 'seirawan' is not supported, but can be used to play a number ofgames that involve "
+                          "drops. Please select a variant from the menu.\n");
+        }
+        return;
+    }
+    if (setup) {
+        current_setup = setup;
+        current_is_fairy = false;
+        return;
+    }
+    const char *name = text_after(line, 8);
+    if (contains(line, "fairy")) {
+        if (fairy_setup) {
+            current_setup = fairy_setup;
+            current_is_fairy = true;
+        } else {
+            send_telluser("No fairy variant chosen, defaulting to normal\n");
+            current_setup = setup_normal;
+            current_is_fairy = false;
+        }
+        return;
+    }
+    if (console_mode) {
+        fairy_setup = find_fairy_label(name);
+        if (fairy_setup) {
+            current_setup = fairy_setup;
+            current_is_fairy = true;
+        } else {
+            send_telluser("Unknown variant '%s'\n", name);
+        }
+        return;
+    }
+    send_telluser("Unknown variant '%s' selected, defaulting to normal\n", name);
+    current_setup = setup_normal;
+    current_is_fairy = false;
+}
+
+void handle_variant(const char *line) {
+    select_variant(line);
+    create_game(true);
+}
+
+void handle_new() {
+    if (!create_game(true)) return;
+    depth_limit = 60;
+    nps_setting = -1;
+    engine_active = true;
+    engine_side = 1;
+}

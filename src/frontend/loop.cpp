@@ -211,9 +211,12 @@ int run_command_loop() {
     for (;;) {
         command_buffer[0] = 0;
         if (show_prompt) write_prompt();
-        // pondering begins with an empty line when nothing waits
-        bool read_now = !(would_ponder() && !input_waiting());
-        if (read_now && !std::fgets(command_buffer, sizeof command_buffer, stdin)) break;
+        // lines a search left over come first, as if read now
+        if (!take_pending_line(command_buffer, sizeof command_buffer)) {
+            // pondering begins with an empty line when nothing waits
+            bool read_now = !(would_ponder() && !input_waiting());
+            if (read_now && !std::fgets(command_buffer, sizeof command_buffer, stdin)) break;
+        }
         char *line = trim_line(command_buffer);
         if (!dispatch(line)) exit_program(0);
         run_tail();

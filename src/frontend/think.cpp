@@ -1,6 +1,167 @@
-#include "frontend/frontend.h"
+// The engine's turn: thinking and the move line, result lines, pondering and
+// the analysis loop.
+#include <cctype>
+#include <cstdio>
+#include <ctime>
 
-void handle_analyze() {}
-void engine_think_and_move() {}
-void engine_ponder() {}
-void run_analysis_loop() {}
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
+
+#include "board/check.h"
+#include "board/geometry.h"
+#include "board/makemove.h"
+#include "board/move.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/pieces.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+game_t *playing_game() {
+    game_t *game = current_game;
+    return game && game->history_size ? game : nullptr;
+}
+
+// A stored reply is played only when the position really has it as a legal move.
+bool is_playable(game_t *game, move_t m) {
+    if (!m) return false;
+    board_t *b = &game->board;
+    const int side = b->side_to_move;
+    const uint8_t in_check = b->in_check;
+    move_list_t list;
+    b->in_check = 0;
+    generate_moves(&list, b, side);
+    b->in_check = in_check;
+    bool found = false;
+    for (int i = 0; i < list.count && !found; i++) found = list.moves[i] == m;
+    if (!found) return false;
+    make_move(game, m);
+    const bool legal = !is_in_check(b, side);
+    unmake_move(game);
+    b->in_check = in_check;
+    return legal;
+}
+
+void send_move_line(move_t m) {
+    const int p = move_pickups(m), d = move_drops(m);
+    if ((p == 2 && d == 2) || (p == 0 && d == 1)) {
+        send_output("move %s\n", format_move_long(m));
+        return;
+    }
+    const char *from = square_name[move_from(m)];
+    const char *to = square_name[move_to(m)];
+    char promotion = ' ';
+    if (is_promotion(m)) promotion = char(std::tolower((unsigned char)piece_letters[field_type(move_field(m, p))]));
+    send_output("move %s%s%c\n", from ? from : "", to ? to : "", promotion);
+}
+
+void send_result_line(const game_t *game) {
+    if (decisive_result) {
+        // the end's score is that of the side to move: its sign names the winner
+        const int mover = game->board.side_to_move;
+        const int winner = game_end_score > 0 ? mover : mover ^ 1;
+        send_output("%s\n", winner == 0 ? "1-0 {White mates}" : "0-1 {Black mates}");
+        return;
+    }
+    switch (game_end_kind) {
+    case END_FIFTY_MOVES: send_output("1/2-1/2 {Draw by 50 move rule}\n"); break;
+    case END_REPETITION: send_output("1/2-1/2 {Draw by repetition rule}\n"); break;
+    case END_ONLY_ROYALS: send_output("1/2-1/2 {Insufficient material}\n"); break;
+    case END_HISTORY_FULL: send_output("1/2-1/2 {Game too long}\n"); break;
+    default: send_output("1/2-1/2 {Stalemate}\n"); break;
+    }
+}
+
+// Waits until a line is readable; the poll stays the only contact with input.
+void wait_for_input() {
+    while (!input_waiting()) {
+#ifdef _WIN32
+        Sleep(10);
+#else
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+#endif
+    }
+}
+
+}  // namespace
+
+void handle_analyze() {
+    game_t *game = playing_game();
+    if (!game) return;
+    post_output = send_output;
+    game->analysing = 1;
+    engine_active = false;
+}
+
+void engine_think_and_move() {
+    game_t *game = playing_game();
+    if (!game) return;
+    if (nps_setting >= 0 && st_seconds == 0) {
+        send_output("telluser Warning: specifying NPS without fixed time per move is not implemented\n");
+        game->node_limit = uint64_t(nps_setting);
+    }
+    game->pondering = 0;
+    if (!search_root(game, depth_limit)) {
+        send_result_line(game);
+        return;
+    }
+    send_move_line(game->move_history[game->ply - 1]);
+    if (game->moves_left != 0 && --game->moves_left == 0) game->moves_left = game->moves_per_control;
+}
+
+void engine_ponder() {
+    game_t *game = playing_game();
+    if (!game) return;
+    const move_t reply = game->ponder_move;
+    if (!is_playable(game, reply)) {
+        game->ponder_move = 0;
+        return;
+    }
+    const uint64_t node_limit = game->node_limit;
+    game->node_limit = 0;
+    game->pondering = 1;
+    make_move(game, reply);
+    const input_handler_fn handler = game->input_handler;
+    const stop_check_fn check = game->stop_check;
+    game->input_handler = stop_on_input;
+    game->stop_check = stop_on_input;
+    if (search_root(game, 60)) unmake_move(game);
+    game->input_handler = handler;
+    game->stop_check = check;
+    unmake_move(game);
+    game->pondering = 0;
+    game->ponder_move = reply;
+    game->node_limit = node_limit;
+    // with nothing to read the loop blocks on its next read instead of pondering again
+    if (!input_waiting()) game->ponder_move = 0;
+}
+
+void run_analysis_loop() {
+    game_t *game = playing_game();
+    if (!game) return;
+    game->input_handler = handle_analysis_input;
+    game->pondering = 1;
+    const uint64_t node_limit = game->node_limit;
+    game->node_limit = 0;
+    const stop_check_fn check = game->stop_check;
+    game->stop_check = stop_on_input;
+    while (game->analysing) {
+        // "new" resets the record, which also clears the flag
+        game->pondering = 1;
+        search_root(game, 60);
+        // a search that ended by itself would only repeat itself: wait for a line
+        if (!search_interrupted) wait_for_input();
+        if (game->input_handler) game->input_handler(game);
+    }
+    game->input_handler = handle_analysis_input;
+    game->stop_check = check;
+    game->node_limit = node_limit;
+    game->pondering = 0;
+    game->ponder_move = 0;
+}

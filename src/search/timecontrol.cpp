@@ -1,5 +1,46 @@
 #include "search/timecontrol.h"
-uint64_t get_time_us() { return 0; }
-int32_t allot_move_time(game_t *) { return 0; }
-bool check_fixed_time(game_t *) { return false; }
-bool check_clock_time(game_t *) { return false; }
+
+#include <sys/time.h>
+
+#include <cstdint>
+
+#include "frontend/frontend.h"
+
+static constexpr int32_t NO_LIMIT = 2147483647;
+
+uint64_t get_time_us() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return uint64_t(tv.tv_sec) * 1000000u + uint64_t(tv.tv_usec);
+}
+
+int32_t elapsed_ms(const game_t *game) { return int32_t((get_time_us() - game->search_start) / 1000); }
+
+int32_t allot_move_time(game_t *game) {
+    if (game->pondering) return stop_on_input(game) ? 0 : NO_LIMIT;
+    if (game->fixed_time) return game->fixed_time;
+    if (!game->stop_check) return NO_LIMIT;
+
+    int side = game->clock_side & 1;
+    int64_t time = game->time_left[side];
+    int64_t inc = game->increment[side];
+    int64_t m = game->moves_left;
+    if (m == 0) m = game->root_ply >= 20 ? 20 : int64_t(game->root_ply) + 15;
+    int64_t budget = m < 0 ? time / 10 : time / m;
+    if (m >= 1 && m <= 4) budget = int64_t(double(budget) * 0.95);
+    if (inc / 2 < time) budget += inc / 2;
+    if (time > budget + game->extra_time) budget += game->extra_time;
+    if (time < 5 * inc) budget = 3 * inc / 4;
+
+    // Whatever the rules above give, never plan past the clock: keep a reserve
+    // for the coarse clock polls, but always leave a quarter of what is left.
+    int64_t cap = time - CLOCK_RESERVE_MS - time / CLOCK_RESERVE_DIVISOR;
+    if (cap < time / 4) cap = time / 4;
+    if (budget > cap) budget = cap;
+    if (budget < 0) budget = 0;
+    return budget > NO_LIMIT ? NO_LIMIT : int32_t(budget);
+}
+
+bool check_fixed_time(game_t *game) { return elapsed_ms(game) >= game->fixed_time; }
+
+bool check_clock_time(game_t *game) { return elapsed_ms(game) >= allot_move_time(game); }

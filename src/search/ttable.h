@@ -15,3 +15,5 @@ void free_hash_table(hash_table_t *table);
 void resize_tt(game_t *game, uint64_t requested);
 tt_entry_t *probe_tt(hash_table_t *table, uint64_t key);
 void store_tt_entry(hash_table_t *table, uint64_t key, int16_t depth, int32_t score, uint8_t bound, move_t move);
+// Start of a search: entries stored before now count as older.
+void age_tt(hash_table_t *table);

@@ -1,0 +1,107 @@
+#include "variants/builtin_parts.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/geometry.h"
+#include "board/pieces.h"
+#include "search/analysis.h"
+#include "search/evalparams.h"
+#include "search/evaltables.h"
+#include "variants/setup.h"
+
+namespace builtin {
+
+bitboard128_t ranks_zone(int first, int last) {
+    bitboard128_t zone;
+    for (int r = first; r <= last && r < board_height; r++)
+        for (int f = 0; f < board_width; f++) zone |= bb_square<bitboard128_t>(r * board_width + f);
+    return zone;
+}
+
+bitboard128_t files_zone(unsigned file_mask) {
+    bitboard128_t zone;
+    for (int r = 0; r < board_height; r++)
+        for (int f = 0; f < board_width; f++)
+            if (file_mask >> f & 1) zone |= bb_square<bitboard128_t>(r * board_width + f);
+    return zone;
+}
+
+move_desc_t add_knight(game_t *game, uint8_t flags) {
+    move_desc_t d = parse_leap_move("leap (2,1)");
+    add_piece_type(game, d, d, flags, NO_ZONE, "", "Knight", "N,n", "N");
+    return d;
+}
+
+move_desc_t add_bishop(game_t *game) {
+    move_desc_t d = parse_slide_hop_move("slide (D,A)");
+    add_piece_type(game, d, d, 0, NO_ZONE, "", "Bishop", "B,b", "B");
+    return d;
+}
+
+move_desc_t add_rook(game_t *game, const char *name) {
+    move_desc_t d = parse_slide_hop_move("slide (H,V)");
+    add_piece_type(game, d, d, 0, NO_ZONE, "", name, "R,r", "R");
+    return d;
+}
+
+move_desc_t add_queen(game_t *game) {
+    move_desc_t d = parse_slide_hop_move("slide (H,V,D,A)");
+    add_piece_type(game, d, d, 0, NO_ZONE, "", "Queen", "Q,q", "Q");
+    return d;
+}
+
+move_desc_t add_king(game_t *game, uint8_t flags) {
+    move_desc_t d = parse_leap_move("leap (0,1)|(1,1)");
+    add_piece_type(game, d, d, flags, NO_ZONE, "", "King", "K,k", "K");
+    return d;
+}
+
+void add_white_pawn(game_t *game, uint8_t flags, bitboard128_t zone, const char *letters) {
+    move_desc_t move = parse_step_move("step N");
+    move_desc_t capture = parse_step_move("step NE, NW");
+    add_piece_type(game, move, capture, flags, zone, letters, "Pawn", "P", " ");
+}
+
+void add_black_pawn(game_t *game, uint8_t flags, bitboard128_t zone, const char *letters) {
+    move_desc_t move = parse_step_move("step S");
+    move_desc_t capture = parse_step_move("step SE, SW");
+    add_piece_type(game, move, capture, flags, zone, letters, "Pawn", ",p", " ");
+}
+
+void set_double_steps(game_t *game, int white_rank, int black_rank) {
+    set_special_by_letter(game, 'P', rank_zone(white_rank), parse_step_move("step 2N"));
+    set_special_by_letter(game, 'p', rank_zone(black_rank), parse_step_move("step 2S"));
+}
+
+void finish_analysis(game_t *game) {
+    rules_t *rules = &game->rules;
+    int n = rules->num_types;
+    for (int t = 0; t < n; t++) {
+        piece_sort_key[t] = rules->value[t] + ((rules->flags[t] & PF_ROYAL) ? 16000 : 0);
+        rules->value_order[t] = t;
+    }
+    // Stable, so types of equal value keep ascending type order.
+    std::stable_sort(rules->value_order, rules->value_order + n,
+                     [](int32_t a, int32_t b) { return cmp_piece_values(&a, &b) < 0; });
+    analyse_piece_types(game);
+    derive_eval_parameters(game);
+}
+
+void finish_eval_tables(game_t *game) {
+    build_king_safety_curve();
+    build_eval_tables(game);
+}
+
+void replace_string(char **slot, const char *text) {
+    free(*slot);
+    *slot = copy_string(text);
+}
+
+void store_strings(game_t *game, const char *fen, const char *piece_string, const char *name) {
+    replace_string(&game->start_fen, fen);
+    if (piece_string) replace_string(&game->piece_string, piece_string);
+    replace_string(&game->variant_name, name);
+}
+
+}  // namespace builtin

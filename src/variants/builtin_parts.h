@@ -1,0 +1,42 @@
+// Building blocks shared by the built-in variant set-ups.
+#pragma once
+
+#include "board/bitboard.h"
+#include "board/game.h"
+#include "board/movedesc.h"
+
+namespace builtin {
+
+constexpr bitboard128_t NO_ZONE{};
+
+// Squares of the ranks first..last (0-based, inclusive) of the current board.
+bitboard128_t ranks_zone(int first, int last);
+inline bitboard128_t rank_zone(int rank) { return ranks_zone(rank, rank); }
+// Squares of the current board whose file is marked in the bit mask (bit f = file f).
+bitboard128_t files_zone(unsigned file_mask);
+
+// The common chess pieces, each compiled right before its declaration; the
+// returned descriptor lets compound pieces reuse it.
+move_desc_t add_knight(game_t *game, uint8_t flags = 0);
+move_desc_t add_bishop(game_t *game);
+move_desc_t add_rook(game_t *game, const char *name = "Rook");
+move_desc_t add_queen(game_t *game);
+move_desc_t add_king(game_t *game, uint8_t flags);
+void add_white_pawn(game_t *game, uint8_t flags, bitboard128_t zone, const char *letters);
+void add_black_pawn(game_t *game, uint8_t flags, bitboard128_t zone, const char *letters);
+
+// The pawns' double step: "P" from white_rank, "p" from black_rank (0-based).
+void set_double_steps(game_t *game, int white_rank, int black_rank);
+
+// The finishing steps in three pieces, for set-ups that insert their own
+// steps: value order, analysis and evaluation parameters; king-safety curve
+// and evaluation tables; then build_super_piece_masks is called directly.
+void finish_analysis(game_t *game);
+void finish_eval_tables(game_t *game);
+
+// Replaces an owned string of the record, releasing the old one.
+void replace_string(char **slot, const char *text);
+// Stores the owned strings of a new record (piece_string may be null).
+void store_strings(game_t *game, const char *fen, const char *piece_string, const char *name);
+
+}  // namespace builtin

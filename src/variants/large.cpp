@@ -1,0 +1,169 @@
+// Built-in variants on 10x8 and 10x10 boards.
+#include "board/castle.h"
+#include "board/geometry.h"
+#include "board/pieces.h"
+#include "variants/builtin.h"
+#include "variants/builtin_parts.h"
+#include "variants/setup.h"
+
+using namespace builtin;
+
+namespace {
+
+game_t *new_record(int width, int height) {
+    game_t *game = new_variant_record();
+    if (!game) return nullptr;
+    init_board_geometry(game, width, height);
+    reset_piece_slots();
+    return game;
+}
+
+void add_compound(game_t *game, move_desc_t d, const char *name, const char *symbols, const char *notation) {
+    add_piece_type(game, d, d, 0, NO_ZONE, "", name, symbols, notation);
+}
+
+// Knight, Bishop, Rook and Queen as types 0 to 3; answers the Knight's, Bishop's and Rook's descriptors.
+struct chess_pieces_t {
+    move_desc_t knight, bishop, rook;
+};
+chess_pieces_t add_chess_pieces(game_t *game) {
+    chess_pieces_t p;
+    p.knight = add_knight(game);
+    p.bishop = add_bishop(game);
+    p.rook = add_rook(game);
+    add_queen(game);
+    return p;
+}
+
+// Both castlings of both sides; squares on the first rank, by file.
+void define_castlings(game_t *game, int king_file, int short_to, int long_to) {
+    const int last = (board_height - 1) * board_width;
+    for (int side = 0; side < 2; side++) {
+        int base = side ? last : 0;
+        define_castle(game->large, side, base + king_file, base + short_to, base + board_width - 1);
+        define_castle(game->large, side, base + king_file, base + long_to, base);
+    }
+}
+
+}  // namespace
+
+game_t *setup_capablanca() {
+    game_t *game = new_record(10, 8);
+    if (!game) return nullptr;
+    chess_pieces_t p = add_chess_pieces(game);
+    add_compound(game, p.knight | p.bishop, "Archbishop", "A,a", "A");
+    add_compound(game, p.knight | p.rook, "Chancellor", "C,c", "C");
+    add_king(game, PF_ROYAL | PF_CASTLE);
+    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "QACRBN");
+    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "QACRBN");
+    set_double_steps(game, 1, 6);
+    set_value_by_letter(game, 'Q', 950);
+    set_value_by_letter(game, 'C', 875);
+    set_value_by_letter(game, 'A', 825);
+    set_value_by_letter(game, 'R', 475);
+    set_value_by_letter(game, 'B', 350);
+    set_value_by_letter(game, 'N', 275);
+    set_value_by_letter(game, 'P', 100);
+    set_value_by_letter(game, 'p', 100);
+    define_castlings(game, 5, 8, 2);
+    finish_variant_setup(game);
+    store_strings(game, "rnabqkbcnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNABQKBCNR w KQkq -", nullptr,
+                  "Capablanca chess");
+    return game;
+}
+
+game_t *setup_gothic() {
+    game_t *game = setup_capablanca();
+    if (!game) return nullptr;
+    replace_string(&game->start_fen, "rnbqckabnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQCKABNR w KQkq -");
+    replace_string(&game->variant_name, "Capablanca chess (Gothic)");
+    return game;
+}
+
+game_t *setup_janus() {
+    game_t *game = new_record(10, 8);
+    if (!game) return nullptr;
+    chess_pieces_t p = add_chess_pieces(game);
+    add_compound(game, p.knight | p.bishop, "Janus", "J,j", "J");
+    add_king(game, PF_ROYAL | PF_CASTLE);
+    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "QJRBN");
+    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "QJRBN");
+    set_double_steps(game, 1, 6);
+    set_value_by_letter(game, 'Q', 950);
+    set_value_by_letter(game, 'J', 850);
+    set_value_by_letter(game, 'R', 475);
+    set_value_by_letter(game, 'B', 350);
+    set_value_by_letter(game, 'N', 300);
+    set_value_by_letter(game, 'P', 100);
+    set_value_by_letter(game, 'p', 100);
+    define_castlings(game, 4, 8, 1);
+    finish_variant_setup(game);
+    store_strings(game, "rjnbkqbnjr/pppppppppp/10/10/10/10/PPPPPPPPPP/RJNBKQBNJR w KQkq -", nullptr,
+                  "Janus chess");
+    // Janus players name the castling towards the j-file the long one.
+    castle_short_name = "O-O-O";
+    castle_long_name = "O-O";
+    return game;
+}
+
+game_t *setup_grand() {
+    game_t *game = new_record(10, 10);
+    if (!game) return nullptr;
+    rules_t *rules = &game->rules;
+    chess_pieces_t p = add_chess_pieces(game);
+    add_compound(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
+    add_compound(game, p.knight | p.rook, "Marshal", "M,m", "M");
+    add_king(game, PF_ROYAL);
+    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, ranks_zone(7, 9), "QMCRBN");
+    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, ranks_zone(0, 2), "QMCRBN");
+    set_double_steps(game, 2, 7);
+    // At most one of each compound and queen, two of each minor piece and rook.
+    for (int side = 0; side < 2; side++)
+        for (int t = 0; t < rules->num_types; t++) {
+            const char *s = rules->symbols[t];
+            bool single = false, pair = false;
+            for (; *s; s++) {
+                single |= *s == 'Q' || *s == 'M' || *s == 'C';
+                pair |= *s == 'R' || *s == 'N' || *s == 'B';
+            }
+            if (single) rules->max_count[t][side] = 1;
+            if (pair) rules->max_count[t][side] = 2;
+        }
+    set_value_by_letter(game, 'Q', 950);
+    set_value_by_letter(game, 'M', 875);
+    set_value_by_letter(game, 'C', 825);
+    set_value_by_letter(game, 'R', 475);
+    set_value_by_letter(game, 'B', 350);
+    set_value_by_letter(game, 'N', 275);
+    set_value_by_letter(game, 'P', 100);
+    set_value_by_letter(game, 'p', 100);
+    finish_variant_setup(game);
+    store_strings(game, "r8r/1nbqkmcbn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKMCBN1/R8R w - -",
+                  "(PNBRQ..C........M....Kpnbrq..c........m....k)", "Grand chess");
+    return game;
+}
+
+game_t *setup_indian_grand() {
+    game_t *game = new_record(10, 10);
+    if (!game) return nullptr;
+    chess_pieces_t p = add_chess_pieces(game);
+    add_compound(game, p.knight | parse_slide_hop_move("slide (H,V,D,A)"), "Amazon", "A,a", "A");
+    add_compound(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
+    add_compound(game, p.knight | p.rook, "Marshal", "M,m", "M");
+    add_king(game, PF_ROYAL | PF_CASTLE);
+    add_white_pawn(game, 0, ranks_zone(7, 9), "Q");
+    add_black_pawn(game, 0, ranks_zone(0, 2), "Q");
+    set_value_by_letter(game, 'A', 1150);
+    set_value_by_letter(game, 'Q', 950);
+    set_value_by_letter(game, 'M', 875);
+    set_value_by_letter(game, 'C', 825);
+    set_value_by_letter(game, 'R', 475);
+    set_value_by_letter(game, 'B', 350);
+    set_value_by_letter(game, 'N', 275);
+    set_value_by_letter(game, 'P', 100);
+    set_value_by_letter(game, 'p', 100);
+    finish_variant_setup(game);
+    store_strings(game, "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -",
+                  "(PNBRQ..C........M.A..Kpnbrq..c........m.a..k)", "Indian Grand chess");
+    return game;
+}

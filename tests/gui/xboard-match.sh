@@ -1,0 +1,137 @@
+#!/bin/sh
+# Plays zelvo under the real xboard GUI, headless under Xvfb, in match mode
+# against another xboard engine, saves the games as PGN and fails unless
+# every game ended normally (no illegal move, time forfeit, crash or stall).
+# The variants' matches run side by side.
+#
+# usage: xboard-match.sh [options] ENGINE
+#   -g N        games per variant (default 2, colours alternate)
+#   -v "A B"    xboard variant names (default "normal capablanca")
+#   -t TC       minutes (or MM:SS) per time control (default 1)
+#   -m N        moves per time control (default 40)
+#   -a N        adjudicate a draw after N moves, 0 never (default 100)
+#   -o CMD      opponent engine command (default fairymax)
+#   -d DIR      where the PGN and the logs go (default a new temporary dir)
+#   -l SECONDS  bound for each variant's match (default 1500)
+#   -i          install xboard, xvfb and the opponent with apt-get when missing
+set -u
+
+usage() { sed -n '2,17p' "$0" >&2; exit 2; }
+
+games=2
+variants="normal capablanca"
+tc=1
+mps=40
+draw_moves=100
+opponent=fairymax
+dir=
+limit=1500
+install=0
+while getopts g:v:t:m:a:o:d:l:i opt; do
+    case $opt in
+    g) games=$OPTARG ;;
+    v) variants=$OPTARG ;;
+    t) tc=$OPTARG ;;
+    m) mps=$OPTARG ;;
+    a) draw_moves=$OPTARG ;;
+    o) opponent=$OPTARG ;;
+    d) dir=$OPTARG ;;
+    l) limit=$OPTARG ;;
+    i) install=1 ;;
+    *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 1 ] || usage
+engine=$(readlink -f "$1")
+[ -x "$engine" ] || { echo "xboard-match: no engine at $1" >&2; exit 2; }
+
+PATH=$PATH:/usr/games
+export PATH
+need=
+command -v xboard >/dev/null 2>&1 || need="$need xboard"
+command -v xvfb-run >/dev/null 2>&1 || need="$need xvfb"
+command -v "${opponent%% *}" >/dev/null 2>&1 || need="$need ${opponent%% *}"
+if [ -n "$need" ]; then
+    [ $install -eq 1 ] || { echo "xboard-match: missing$need (run with -i to install)" >&2; exit 2; }
+    apt-get install -y $need >/dev/null 2>&1 ||
+        { apt-get update >/dev/null && apt-get install -y $need >/dev/null; } ||
+        { echo "xboard-match: cannot install$need" >&2; exit 2; }
+fi
+
+[ -n "$dir" ] || dir=$(mktemp -d /tmp/xboard-match.XXXXXX)
+mkdir -p "$dir"
+dir=$(readlink -f "$dir")
+
+# Plays one variant's match; its verdict goes to $dir/$variant.report and
+# its status (0 good) to $dir/$variant.status.
+play_variant() {
+    variant=$1
+    pgn=$dir/$variant.pgn
+    log=$dir/$variant.debug
+    report=$dir/$variant.report
+    bad=0
+    rm -f "$pgn" "$log"
+    : >"$report"
+    # HOME in the run directory keeps the user's xboard settings out of it
+    HOME=$dir timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" xboard \
+        -fcp "$engine" -fd "$dir" -scp "$opponent" -sd "$dir" \
+        -variant "$variant" -matchGames "$games" -tc "$tc" -mps "$mps" \
+        -adjudicateDrawMoves "$draw_moves" \
+        -saveGameFile "$pgn" -popupExitMessage false -popupMoveErrors false \
+        -saveSettingsOnExit false -ponderNextMove false -autoCallFlag true \
+        -testClaims true -debugMode true -debugfile "$log" \
+        >"$dir/$variant.xboard.out" 2>&1
+    rc=$?
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+        echo "xboard-match: $variant: the match did not finish within $limit s" >>"$report"
+        bad=1
+    fi
+    if [ ! -s "$pgn" ]; then
+        echo "xboard-match: $variant: no games saved (xboard exit $rc)" >>"$report"
+        echo 1 >"$dir/$variant.status"
+        return
+    fi
+    # the comment before each result token, the PGN joined into one line
+    endings=$(tr '\n' ' ' <"$pgn" | grep -o -E '(\{[^}]*\} *)?(1-0|0-1|1/2-1/2|\*) *(\[Event|$)' |
+        sed -E 's/ *(\[Event)? *$//')
+    played=$(printf '%s\n' "$endings" | grep -c -E '(1-0|0-1|1/2-1/2|\*)$')
+    if [ "$played" -ne "$games" ]; then
+        echo "xboard-match: $variant: $played of $games games saved" >>"$report"
+        bad=1
+    fi
+    abnormal=$(printf '%s\n' "$endings" | grep -i -E '\*$|time|illegal|error|stall|exit|crash|forfeit|disconnect|abort|killed')
+    if [ -n "$abnormal" ]; then
+        echo "xboard-match: $variant: abnormal game end: $abnormal" >>"$report"
+        bad=1
+    fi
+    # refused or illegal moves and lost engines also show in the GUI's log
+    if grep -E 'exited unexpectedly|rejected by|Forfeit due to illegal|Illegal move "' "$log" >>"$report"; then
+        echo "xboard-match: $variant: the GUI reported the above" >>"$report"
+        bad=1
+    fi
+    # one line a game, and the score of zelvo (its name starts "Zelvo")
+    grep -E '^\[(White|Black) ' "$pgn" | sed -E 's/^\[[A-Za-z]+ "(.*)"\]$/\1/' | paste -d '|' - - >"$dir/$variant.players"
+    printf '%s\n' "$endings" >"$dir/$variant.endings"
+    paste -d '|' "$dir/$variant.players" "$dir/$variant.endings" | awk -F'|' -v v="$variant" '
+        { r = $3; sub(/.* /, "", r); printf "    %s - %s: %s\n", $1, $2, $3
+          w = (r == "1-0") ? 1 : (r == "0-1") ? 0 : 0.5
+          if ($1 ~ /^Zelvo/) z += w; else if ($2 ~ /^Zelvo/) z += 1 - w
+          n++ }
+        END { printf "xboard-match: %s: zelvo scored %s of %d\n", v, z + 0, n }' >>"$report"
+    echo $bad >"$dir/$variant.status"
+}
+
+for variant in $variants; do
+    play_variant "$variant" &
+    sleep 3  # lets each xvfb-run claim its display before the next looks
+done
+wait
+
+status=0
+for variant in $variants; do
+    cat "$dir/$variant.report" 2>/dev/null
+    [ "$(cat "$dir/$variant.status" 2>/dev/null)" = 0 ] || status=1
+done
+echo "xboard-match: games and logs in $dir"
+exit $status

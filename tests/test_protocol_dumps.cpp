@@ -1,0 +1,172 @@
+// Position dumps and highlighting, through the real binary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+// A console engine without prompt that never thinks, with a game of the variant.
+struct Console {
+    EngineProcess e;
+    int sync_id = 0;
+
+    explicit Console(const std::string &variant = "") {
+        e.send("prompt off");
+        e.send(variant.empty() ? "new" : "variant " + variant);
+        e.send("force");
+        output_of("");
+    }
+    // What the engine writes for the lines, up to the pong that follows them.
+    std::string output_of(const std::string &lines) {
+        if (!lines.empty()) e.send(lines);
+        std::string pong = "pong " + std::to_string(++sync_id);
+        e.send("ping " + pong.substr(5));
+        EXPECT_EQ(e.wait_line_exact(pong), pong) << lines;
+        std::string all = e.output();
+        std::string text = all.substr(0, all.rfind(pong + "\n"));
+        e.clear_output();
+        return text;
+    }
+};
+
+const char *ORTHODOX_BOARD =
+    "White to move\n"
+    "White pieces\tBlack pieces\tUnmoved pieces\tRoyal\t\tep\n"
+    "........\t11111111\t11111111\t....1...\t........\n"
+    "........\t11111111\t........\t........\t........\n"
+    "........\t........\t........\t........\t........\n"
+    "........\t........\t........\t........\t........\n"
+    "........\t........\t........\t........\t........\n"
+    "........\t........\t........\t........\t........\n"
+    "11111111\t........\t........\t........\t........\n"
+    "11111111\t........\t11111111\t....1...\t........\n"
+    "\n"
+    "Knight    Bishop    Rook      Queen     King      Pawn      Pawn      \n"
+    ".1....1.  ..1..1..  1......1  ...1....  ....1...  ........  ........  \n"
+    "........  ........  ........  ........  ........  ........  11111111  \n"
+    "........  ........  ........  ........  ........  ........  ........  \n"
+    "........  ........  ........  ........  ........  ........  ........  \n"
+    "........  ........  ........  ........  ........  ........  ........  \n"
+    "........  ........  ........  ........  ........  ........  ........  \n"
+    "........  ........  ........  ........  ........  11111111  ........  \n"
+    ".1....1.  ..1..1..  1......1  ...1....  ....1...  ........  ........  \n";
+
+}  // namespace
+
+TEST(Dumps, NothingWithoutAGame) {
+    EngineProcess e;
+    e.send("xboard");
+    e.send("eval");
+    e.send("pieceinfo");
+    e.send("board");
+    e.send("lift e2");
+    e.send("moves");
+    e.send("ping 1");
+    EXPECT_EQ(e.wait_line_exact("pong 1"), "pong 1");
+    // the empty line of "xboard", then only the empty line of "moves"
+    EXPECT_EQ(e.output(), "#[-]>\n\npong 1\n");
+}
+
+TEST(Dumps, OrthodoxBoard) {
+    Console c;
+    EXPECT_EQ(c.output_of("board"), ORTHODOX_BOARD);
+    // the side to move and the en-passant square after a double step
+    c.output_of("e2e4");
+    std::string after = c.output_of("board");
+    EXPECT_EQ(after.substr(0, 14), "Black to move\n");
+    EXPECT_NE(after.find("\n....1...\t........\t........\t........\t........\n"
+                         "........\t........\t........\t........\t....1...\n"),
+              std::string::npos)
+        << after;
+}
+
+TEST(Dumps, OrthodoxMoves) {
+    Console c;
+    EXPECT_EQ(c.output_of("moves"),
+              "20 moves\n"
+              "Nb1-a3 Nb1-c3 Ng1-f3 Ng1-h3  a2-a3  b2-b3  c2-c3  d2-d3  e2-e3  f2-f3  g2-g3  h2-h3 "
+              " a2-a4  b2-b4  c2-c4  d2-d4  e2-e4  f2-f4  g2-g4  h2-h4 \n");
+}
+
+TEST(Dumps, LiftHighlightsTargets) {
+    struct Case {
+        const char *fen;  // empty: the start position
+        const char *lift;
+        const char *answer;  // empty: no answer at all
+    } cases[] = {
+        {"", "lift e2", "highlight 8/8/8/8/4Y3/4Y3/8/8"},
+        {"", "lift g1", "highlight 8/8/8/8/8/5Y1Y/8/8"},
+        {"", "lift e1", "highlight 8/8/8/8/8/8/8/8"},   // the king cannot move
+        {"", "lift e4", "highlight 8/8/8/8/8/8/8/8"},   // an empty square
+        {"", "lift", ""},                               // no square named
+        {"", "lift zz", ""},
+        // castling targets are the king's destinations
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "lift e1", "highlight 8/8/8/8/8/8/3YYY2/2YY1YY1"},
+        // a capture target is marked R
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "lift e4", "highlight 8/8/8/3RY3/8/8/8/8"},
+    };
+    for (auto &k : cases) {
+        Console c;
+        if (*k.fen) c.output_of(std::string("setboard ") + k.fen);
+        std::string want = *k.answer ? std::string(k.answer) + "\n" : "";
+        EXPECT_EQ(c.output_of(k.lift), want) << k.fen << " " << k.lift;
+    }
+}
+
+TEST(Dumps, PieceinfoOfTheKnightAndKing) {
+    Console c;
+    std::string info = c.output_of("pieceinfo");
+    size_t knight = info.find(" 0 Knight N (N,n)\n");
+    ASSERT_NE(knight, std::string::npos) << info;
+    size_t next = info.find("\n 1 ", knight);
+    std::string block = info.substr(knight, next - knight);
+    // a leaper for both descriptors, nothing else
+    EXPECT_NE(block.find("   Leaper  10000000 (move)\n   Leaper  10000000 (capture)\n"), std::string::npos) << block;
+    for (const char *kind : {"Slider", "Hopper", "Stepper", "Royal", "pawn"})
+        EXPECT_EQ(block.find(kind), std::string::npos) << kind;
+    EXPECT_NE(block.find("   King attack weight "), std::string::npos);
+    EXPECT_NE(info.find(" 4 King K (K,k)\n"), std::string::npos);
+    EXPECT_NE(info.find("   Royal\n"), std::string::npos);
+    EXPECT_NE(info.find("   White pawn\n"), std::string::npos);
+    EXPECT_NE(info.find("   Black pawn\n"), std::string::npos);
+}
+
+TEST(Dumps, EvalOfTheStartIsTheTempo) {
+    Console c;
+    EXPECT_EQ(c.output_of("eval"), "5\n");
+}
+
+TEST(Dumps, CapablancaBoardAndLift) {
+    Console c("capablanca");
+    std::string board = c.output_of("board");
+    // the wide form: no side-to-move line, ten columns, names in twelve
+    EXPECT_EQ(board.substr(0, board.find("\n\n") + 2),
+              "White pieces\tBlack pieces\tUnmoved pieces\tRoyal\t\tep\n"
+              "..........\t1111111111\t1111111111\t.....1....\t..........\n"
+              "..........\t1111111111\t1111111111\t..........\t..........\n"
+              "..........\t..........\t..........\t..........\t..........\n"
+              "..........\t..........\t..........\t..........\t..........\n"
+              "..........\t..........\t..........\t..........\t..........\n"
+              "..........\t..........\t..........\t..........\t..........\n"
+              "1111111111\t..........\t1111111111\t..........\t..........\n"
+              "1111111111\t..........\t1111111111\t.....1....\t..........\n"
+              "\n");
+    EXPECT_NE(board.find("\nKnight      Bishop      Rook        Queen       Archbishop  Chancellor  King        \n"
+                         ".1......1.  ...1..1...  1........1  ....1.....  ..1.......  .......1..  .....1....  \n"),
+              std::string::npos)
+        << board;
+    // types 7 and 8 in a second group; no names of types that do not exist
+    EXPECT_NE(board.find("\n\nPawn        Pawn        \n"), std::string::npos) << board;
+    EXPECT_EQ(c.output_of("lift b1"), "highlight 10/10/10/10/10/Y1Y7/10/10\n");
+    EXPECT_EQ(c.output_of("lift c1"), "highlight 10/10/10/10/10/1Y1Y6/10/10\n");
+    std::string moves = c.output_of("moves");
+    EXPECT_EQ(moves.substr(0, 9), "28 moves\n");
+}
+
+TEST(Dumps, TallBoardLiftMatchesTheFirstSquareName) {
+    // "a10" contains "a1": the rook on a1 is lifted
+    Console c("grand");
+    EXPECT_EQ(c.output_of("lift a10"), "highlight 10/10/10/10/10/10/10/10/Y9/1YYYYYYYY1\n");
+}

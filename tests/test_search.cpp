@@ -1,0 +1,306 @@
+// The quiescence, alpha-beta and root searches on positions set up in code.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/check.h"
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/geometry.h"
+#include "board/makemove.h"
+#include "board/move.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/random.h"
+#include "search/evaluate.h"
+#include "search/search.h"
+#include "search/ttable.h"
+#include "variants/builtin.h"
+#include "variants/setup.h"
+
+namespace {
+
+enum { KNIGHT, BISHOP, ROOK, QUEEN, KING, WPAWN, BPAWN };
+
+int sq(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+std::vector<std::string> thinking;
+
+void capture_thinking(const char *format, ...) {
+    char text[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    thinking.push_back(text);
+}
+
+int printed_depth(const std::string &line) { return std::atoi(line.c_str()); }
+
+struct Search : ::testing::Test {
+    game_t *game = nullptr;
+    static void SetUpTestSuite() {
+        build_lookup_tables64();
+        init_hash_keys();
+    }
+    void TearDown() override { free_game(game); }
+    void load(const char *fen, setup_fn setup = setup_normal) {
+        free_game(game);
+        game = setup();
+        ASSERT_NE(game, nullptr);
+        resize_tt(game, 1 << 16);
+        reset_game(game);
+        game->error_output = nullptr;
+        game->post_output = capture_thinking;
+        game->stop_check = nullptr;
+        game->input_handler = nullptr;
+        if (fen) parse_fen(game, fen);
+        thinking.clear();
+    }
+    // The move is in the position's list and does not leave the mover in check.
+    bool playable(move_t m) {
+        board_t *b = &game->board;
+        int side = b->side_to_move;
+        b->in_check = 0;
+        move_list_t list;
+        generate_moves(&list, b, side);
+        bool found = false;
+        for (int i = 0; i < list.count; i++) found = found || list.moves[i] == m;
+        if (!found) return false;
+        make_move(game, m);
+        bool legal = !is_in_check(b, side);
+        unmake_move(game);
+        return legal;
+    }
+    void play(std::initializer_list<const char *> moves) {
+        for (const char *m : moves) ASSERT_TRUE(play_input_move(game, m)) << m;
+    }
+};
+
+TEST_F(Search, GameEndsAtTheRoot) {
+    struct {
+        const char *fen;
+        game_end_t kind;
+        bool decisive;
+        int sign;  // of the end's score for the side to move
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", END_NO_MOVES, true, -1},  // white is mated
+        {"3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", END_NO_MOVES, true, -1},  // black is mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", END_NO_MOVES, false, 0},         // stalemate
+        {"8/8/8/8/8/8/8/4K3 b - - 0 1", END_NO_MOVES, true, -1},            // black has no pieces
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 100 80", END_FIFTY_MOVES, false, 0},
+        {"8/8/8/8/8/8/8/k1K5 w - - 0 1", END_ONLY_ROYALS, false, 0},
+    };
+    for (const auto &c : cases) {
+        load(c.fen);
+        const int64_t ply = game->ply;
+        EXPECT_FALSE(search_root(game, 10)) << c.fen;
+        EXPECT_EQ(game_end_kind, c.kind) << c.fen;
+        EXPECT_EQ(decisive_result, c.decisive) << c.fen;
+        EXPECT_EQ((game_end_score > 0) - (game_end_score < 0), c.sign) << c.fen;
+        EXPECT_EQ(game->ply, ply);
+        EXPECT_TRUE(thinking.empty());
+    }
+}
+
+TEST_F(Search, ThirdRepetitionIsADraw) {
+    load(nullptr);
+    play({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
+    EXPECT_TRUE(search_root(game, 2));  // twice before: play on
+    unmake_move(game);
+    play({"g1f3", "g8f6", "f3g1", "f6g8"});
+    EXPECT_FALSE(search_root(game, 10));
+    EXPECT_EQ(game_end_kind, END_REPETITION);
+    EXPECT_FALSE(decisive_result);
+}
+
+TEST_F(Search, VariantScoresDecideTheWinner) {
+    // a stalemate that loses for the stalemated side
+    load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    game->rules.stalemate_score = -16000;
+    EXPECT_FALSE(search_root(game, 10));
+    EXPECT_TRUE(decisive_result);
+    EXPECT_LT(game_end_score, 0);
+
+    // a bare king loses, or wins, by the rule's score
+    for (int score : {-16000, 16000}) {
+        load("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
+        game->rules.bare_royal_score = int16_t(score);
+        EXPECT_FALSE(search_root(game, 10));
+        EXPECT_EQ(game_end_kind, END_BARE_ROYAL);
+        EXPECT_TRUE(decisive_result);
+        EXPECT_EQ(game_end_score, score);
+    }
+
+    // white has reached its flag square: black, to move, has lost
+    load("3K4/8/8/8/8/8/P7/4k3 b - - 0 1");
+    game->board.rule_flags |= RF_CAPTURE_ANY_FLAG;
+    game->rules.flag_target[0] = bitboard128_t(uint64_t(1) << sq("d8"), 0);
+    EXPECT_FALSE(search_root(game, 10));
+    EXPECT_EQ(game_end_kind, END_FLAG);
+    EXPECT_TRUE(decisive_result);
+    EXPECT_LT(game_end_score, 0);
+}
+
+TEST_F(Search, FlagOnTheUpperHalfOfALargeBoard) {
+    load(nullptr, setup_capablanca);
+    if (!game->large) GTEST_SKIP() << "no 10x8 set-up yet";
+    parse_fen(game, "4K5/10/10/10/10/10/P9/4k5 b - - 0 1");
+    game->board.rule_flags |= RF_CAPTURE_ALL_FLAGS;
+    game->rules.flag_target[0] = bitboard128_t(0, uint64_t(1) << (74 - 64));  // e8
+    EXPECT_FALSE(search_root(game, 10));
+    EXPECT_EQ(game_end_kind, END_FLAG);
+    EXPECT_TRUE(decisive_result);
+}
+
+TEST_F(Search, OneLegalMoveIsPlayedAtOnce) {
+    load("7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+    ASSERT_TRUE(search_root(game, 60));
+    EXPECT_TRUE(thinking.empty());
+    EXPECT_EQ(game->ponder_move, 0u);
+    const move_t m = game->move_history[game->ply - 1];
+    EXPECT_EQ(move_from(m), sq("a1"));
+    EXPECT_EQ(move_to(m), sq("b2"));
+}
+
+TEST_F(Search, DepthLimits) {
+    load(nullptr);
+    ASSERT_TRUE(search_root(game, 1));  // no iteration: the best-ordered move
+    EXPECT_TRUE(thinking.empty());
+    EXPECT_EQ(game->ply, 1);
+
+    load(nullptr);
+    ASSERT_TRUE(search_root(game, 4));
+    ASSERT_EQ(thinking.size(), 3u);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(printed_depth(thinking[i]), i + 2) << thinking[i];
+    EXPECT_TRUE(playable(game->ponder_move));  // the reply, in the position after the move
+    const std::string last = thinking.back();
+    EXPECT_EQ(last.back(), '\n');
+}
+
+TEST_F(Search, MateInTwoStopsDeepening) {
+    load("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
+    ASSERT_TRUE(search_root(game, 60));
+    const move_t m = game->move_history[game->ply - 1];
+    EXPECT_EQ(move_from(m), sq("d5"));
+    EXPECT_EQ(move_to(m), sq("f6"));
+    ASSERT_FALSE(thinking.empty());
+    EXPECT_LE(printed_depth(thinking.back()), 4);
+    EXPECT_NE(thinking.back().find(" 15997 "), std::string::npos) << thinking.back();
+}
+
+TEST_F(Search, AnalysisDoesNotMove) {
+    load(nullptr);
+    game->analysing = 1;
+    game->pondering = 1;
+    ASSERT_TRUE(search_root(game, 3));
+    EXPECT_EQ(game->ply, 0);
+    EXPECT_EQ(game->ponder_move, 0u);
+    EXPECT_EQ(thinking.size(), 2u);
+}
+
+TEST_F(Search, NodeLimitEndsTheSearch) {
+    load(nullptr);
+    game->node_limit = 5000;
+    ASSERT_TRUE(search_root(game, 60));
+    EXPECT_TRUE(search_interrupted);
+    EXPECT_LE(moves_made, 5000u);
+    EXPECT_EQ(game->ply, 1);
+}
+
+TEST_F(Search, SameSearchSameResult) {
+    uint64_t nodes[2];
+    move_t moves[2];
+    for (int run = 0; run < 2; run++) {
+        init_hash_keys();  // the ordering noise starts from the fixed seed again
+        load(nullptr);
+        ASSERT_TRUE(search_root(game, 5));
+        nodes[run] = moves_made;
+        moves[run] = game->move_history[0];
+    }
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(moves[0], moves[1]);
+}
+
+// A table entry whose move the position cannot play must not reach the board,
+// the thinking line or the expected reply.
+TEST_F(Search, ForeignTableMovesAreNotPlayed) {
+    load(nullptr);
+    ASSERT_TRUE(play_input_move(game, "e2e4"));
+    const uint64_t after_e4 = game->board.hash;
+    unmake_move(game);
+    const move_t foreign = encode_quiet(KNIGHT, 1, sq("e5"), KNIGHT, sq("c4"));
+    store_tt_entry(game->tt, after_e4, 100, -900, TT_EXACT, foreign);
+    store_tt_entry(game->tt, game->board.hash, 100, 0, TT_EXACT, foreign);
+    ASSERT_TRUE(search_root(game, 4));
+    EXPECT_EQ(move_to(game->move_history[0]), sq("e4"));
+    EXPECT_EQ(game->ponder_move, 0u);
+    for (const auto &line : thinking) EXPECT_EQ(line.find("e5-c4"), std::string::npos) << line;
+}
+
+TEST_F(Search, RootPlaysOnlyLegalMoves) {
+    const char *fens[] = {
+        "4k3/8/8/8/8/8/3r4/R3K2r w - - 0 1",       // in check, most moves illegal
+        "4k3/4r3/8/8/8/8/4B3/3QK3 w - - 0 1",      // a pinned bishop
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+    };
+    for (const char *fen : fens) {
+        load(fen);
+        const int side = game->board.side_to_move;
+        ASSERT_TRUE(search_root(game, 4)) << fen;
+        EXPECT_FALSE(is_in_check(&game->board, side)) << fen;
+    }
+}
+
+TEST_F(Search, QuiescenceStandsPat) {
+    struct {
+        const char *fen;
+        int alpha, beta;
+        int extra;  // added to the stand-pat score
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -16000, 16000, 0},  // mated: no mate score here
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", -16000, 16000, 0},     // only a losing capture
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", -16000, 16000, 0},         // nothing to capture
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 3000, 3001, 600},       // hopeless: stand + gain + 500
+    };
+    for (const auto &c : cases) {
+        load(c.fen);
+        const int stand = evaluate_position(game, game->board.side_to_move, c.alpha, c.beta);
+        EXPECT_EQ(search_quiescence(game, c.alpha, c.beta, 0, 0), stand + c.extra) << c.fen;
+    }
+}
+
+TEST_F(Search, AlphaBetaGameEndScores) {
+    struct {
+        const char *fen;
+        int expected;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -16000},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
+        {"8/8/8/8/8/8/8/k1K5 w - - 0 1", 0},
+    };
+    for (const auto &c : cases) {
+        load(c.fen);
+        search_aborted = false;
+        EXPECT_EQ(search_alpha_beta(game, -16000, 16000, 3, 0), c.expected) << c.fen;
+    }
+}
+
+// Nodes at the bottom of the per-ply tables are scored statically, however
+// much depth is left (checks on the board keep extending).
+TEST_F(Search, DeepestPlyIsScoredStatically) {
+    load("3qk3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    search_aborted = false;
+    const int stand = evaluate_position(game, 0, -16000, 16000);
+    EXPECT_EQ(search_alpha_beta(game, -16000, 16000, 40, MAX_SEARCH_PLY), stand);
+    EXPECT_EQ(search_quiescence(game, -16000, 16000, -5, MAX_SEARCH_PLY), stand);
+    const int v = search_alpha_beta(game, -16000, 16000, 6, MAX_SEARCH_PLY - 3);
+    EXPECT_GE(v, -16000);
+    EXPECT_LE(v, 16000);
+    EXPECT_EQ(game->ply, 0);
+}
+
+}  // namespace

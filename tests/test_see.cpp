@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/geometry.h"
+#include "board/move.h"
+#include "search/see.h"
+#include "variants/builtin.h"
+#include "variants/setup.h"
+
+namespace {
+
+enum { KNIGHT, BISHOP, ROOK, QUEEN, KING, WPAWN, BPAWN };
+
+int sq(const char *name, int width = 8) { return (name[1] - '1') * width + (name[0] - 'a'); }
+
+struct StaticExchange : ::testing::Test {
+    game_t *game = nullptr;
+    void TearDown() override { free_game(game); }
+    void load(setup_fn setup, const char *fen) {
+        free_game(game);
+        game = setup();
+        reset_game(game);
+        clear_board(&game->board);
+        parse_fen(game, fen);
+    }
+};
+
+TEST_F(StaticExchange, OrthodoxExamples) {
+    struct {
+        const char *fen;
+        move_t move;
+        int expected;
+    } cases[] = {
+        // a pawn takes an undefended knight: returned at once
+        {"4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", encode_capture(WPAWN, 0, sq("e4"), KNIGHT, sq("d5"), WPAWN, sq("d5")), 320},
+        // a queen takes a pawn defended by a pawn
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", encode_capture(QUEEN, 0, sq("d1"), BPAWN, sq("d5"), QUEEN, sq("d5")), -850},
+        // the rook behind the defending rook is not seen
+        {"3r3k/3r4/8/3p4/8/1B6/8/3R3K w - - 0 1", encode_capture(ROOK, 0, sq("d1"), BPAWN, sq("d5"), ROOK, sq("d5")), 100},
+        // a quiet move onto a square a side-1 pawn attacks from above
+        {"4k3/8/8/8/4p3/8/8/6NK w - - 0 1", encode_quiet(KNIGHT, 0, sq("g1"), KNIGHT, sq("f3")), -320},
+        // nothing attacks the destination
+        {"4k3/8/8/8/8/8/8/6NK w - - 0 1", encode_quiet(KNIGHT, 0, sq("g1"), KNIGHT, sq("f3")), 0},
+        // a promotion with nothing around: queen minus pawn
+        {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", encode_quiet(WPAWN, 0, sq("e7"), QUEEN, sq("e8")), 850},
+        // en passant: the fight is on d6, where the bishop retakes
+        {"4k3/2b5/8/3pP3/8/8/8/4K3 w - d6 0 1", encode_capture(WPAWN, 0, sq("e5"), BPAWN, sq("d5"), WPAWN, sq("d6")), 0},
+        // side 1 moves: values from its own view
+        {"4k3/8/8/3n4/4P3/8/8/4K3 b - - 0 1", encode_capture(KNIGHT, 1, sq("d5"), WPAWN, sq("e4"), KNIGHT, sq("e4")), 100},
+        {"4k3/8/8/3n4/4P3/5P2/8/4K3 b - - 0 1", encode_capture(KNIGHT, 1, sq("d5"), WPAWN, sq("e4"), KNIGHT, sq("e4")), -220},
+        // a drop onto a square an enemy pawn attacks ends at 0, not at minus the knight
+        {"4k3/8/8/4p3/8/8/8/4K3 w - - 0 1", encode_drop(KNIGHT, 0, sq("d4")), 0},
+    };
+    for (const auto &c : cases) {
+        load(setup_normal, c.fen);
+        std::vector<unsigned char> before(sizeof(board_t));
+        std::memcpy(before.data(), &game->board, sizeof(board_t));
+        EXPECT_EQ(evaluate_exchange(game, c.move), c.expected) << c.fen;
+        EXPECT_EQ(std::memcmp(before.data(), &game->board, sizeof(board_t)), 0) << c.fen;
+    }
+}
+
+// Steppers attack from one step away only, in their own capture directions.
+TEST_F(StaticExchange, PawnsDefendOnlyDiagonallyForward) {
+    const move_t push = encode_quiet(BPAWN, 1, sq("d4"), BPAWN, sq("d3"));
+    load(setup_normal, "4k3/8/8/8/3p4/8/3P4/4K3 b - - 0 1");  // d2 looks straight at d3
+    EXPECT_EQ(evaluate_exchange(game, push), 0);
+    load(setup_normal, "4k3/8/8/8/3p4/8/4P3/4K3 b - - 0 1");  // e2 takes on d3
+    EXPECT_EQ(evaluate_exchange(game, push), -100);
+}
+
+TEST_F(StaticExchange, WideBoardLeaperDefends) {
+    load(setup_capablanca, "4k5/10/3n6/10/4p5/10/10/4R4K w - - 0 1");
+    ASSERT_TRUE(game->large);
+    const int w = board_width;
+    move_t m = encode_capture(game->board.piece_at[sq("e1", w)], 0, sq("e1", w), game->board.piece_at[sq("e4", w)],
+                              sq("e4", w), game->board.piece_at[sq("e1", w)], sq("e4", w));
+    EXPECT_EQ(evaluate_exchange(game, m), 100 - game->rules.value[game->board.piece_at[sq("e1", w)]]);
+}
+
+// A cannon recaptures over a screen: the second piece along the line.
+TEST_F(StaticExchange, HopperRecapturesOverAScreen) {
+    load(setup_xiangqi, "4k4/9/9/9/9/4c4/9/4p4/4R4/4K4 w - - 0 1");
+    const int w = board_width;
+    int rook = game->board.piece_at[sq("e2", w)], pawn = game->board.piece_at[sq("e3", w)];
+    move_t m = encode_capture(rook, 0, sq("e2", w), pawn, sq("e3", w), rook, sq("e3", w));
+    int pawn_value = game->rules.value[pawn], rook_value = game->rules.value[rook];
+    // e5 cannon hops over nothing to reach e3 (e4 is empty): no recapture
+    EXPECT_EQ(evaluate_exchange(game, m), pawn_value);
+    load(setup_xiangqi, "4k4/9/9/9/4c4/9/4h4/4p4/4R4/4K4 w - - 0 1");
+    // e6 cannon hops over the e4 piece onto e3
+    EXPECT_EQ(evaluate_exchange(game, m), pawn_value - rook_value);
+}
+
+}  // namespace
