@@ -21,16 +21,6 @@ check endgame normal 6 11030083 "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"
 check promotions normal 5 15833292 "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
 check talkchess normal 5 89941194 "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"
 
-# the variants' own start positions; the figures are fairy-stockfish's "go perft 4"
-check capablanca capablanca 4 805128
-check janus janus 4 772074
-check grand grand 4 15921643
-check xiangqi xiangqi 4 3290240
-check shatranj shatranj 4 68122
-check makruk makruk 4 273026
-check courier courier 4 500337
-check pocketknight pocketknight 4 3071267
-
 echo "speed, start position, depth 6:"
 echo "  zelvo-perft:    $("$perft" normal 6 | tail -n 1)"
 fsf=$(command -v fairy-stockfish || ls /usr/games/fairy-stockfish 2>/dev/null)

@@ -85,6 +85,7 @@ check amazon 4 936958 "1rb2br1/pp1pkp1p/1app2p1/P3n3/7P/3PPN1R/RPP1P3/1NB1KB2 w 
 check amazon 4 933843 "rk2nb1r/8/1p1N2p1/nb2pP1p/7P/Pp2R2B/2PKPP2/R1B3N1 w - - 1 26"
 check pocketknight 4 1566115 "1nbqkb1r/rppp4/1N2pp1n/P5P1/1Pn4p/2B5/2PPPPP1/R2QKBNR[] w KQk - 0 13"
 check pocketknight 4 283445 "1rb1k3/p2pb3/nq1p4/1p4pr/N2pnpQ1/1P2P2B/PBPK1N1P/1R5R[] w - - 0 26"
+check burmese 4 40218 "4r3/n5ne/fek1pppp/pppp4/4PPPP/PPPP2EN/1FK1E2N/2R5[Rr] w - - 14 8"
 check burmese 4 566837 "1k2f1nr/3ne2e/5ppp/pp1PpP2/3r2PP/Pp1PE3/2N3FN/1ERK3R[] w - - 0 19"
 check burmese 4 1179996 "5ren/f3e1n1/kr2p3/2p2ppp/P2FPPPP/P1EP1R1N/4E3/R1N1K3[] w - - 3 29"
 check burmese 2 56 "1f5k/1r1e4/1Pe1Pppr/p1PPp3/7K/P2PN3/1n1E3E/R3N3[] w - - 0 36"

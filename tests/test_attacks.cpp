@@ -29,7 +29,7 @@ game_ptr ready(game_t *g, const char *fen) {
     if (!g) return nullptr;
     g->tt_size = 1024;
     reset_game(g);
-    parse_fen(g, fen);
+    if (*fen) parse_fen(g, fen);
     return game_ptr(g);
 }
 
@@ -55,7 +55,7 @@ game_t *setup_pieces(int width, int height, std::initializer_list<const char *> 
     int i = 0;
     for (const char *text : moves) {
         char symbols[4] = {letters[i], ',', char(letters[i] + 32), 0};
-        // "move|capture": the capture text follows a '|' in the spec of the case
+        // "MOVE / CAPTURE" gives the two descriptors separately
         const char *bar = std::strstr(text, " / ");
         move_desc_t move, capture;
         if (bar) {
@@ -154,4 +154,56 @@ TEST(AttackSets, HopperOnEightByEightAddsItsHopSetToo) {
     bitboard64_t hopper = squares<bitboard64_t>({"b3"});
     EXPECT_EQ(find_attacked_squares64(b, hopper, all_squares64, 0), squares<bitboard64_t>({"b6", "b7", "f3", "g3"}));
     EXPECT_EQ(collect_attacks64(b, 0, hopper, 0), squares<bitboard64_t>({"b7", "g3"}));
+}
+
+namespace {
+
+// Queen attacks by walking the board square by square.
+bitboard128_t walked_queen(int w, int h, int s, const bitboard128_t &occ) {
+    static const int steps[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    bitboard128_t set{};
+    for (const auto &d : steps) {
+        int f = s % w + d[0], r = s / w + d[1];
+        for (; f >= 0 && f < w && r >= 0 && r < h; f += d[0], r += d[1]) {
+            set |= bb_square<bitboard128_t>(r * w + f);
+            if (bb_has(occ, r * w + f)) break;
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
+TEST(AttackSets, WideLineLookupsMatchAWalkOnEveryShape) {
+    const int shapes[][2] = {{10, 8}, {9, 10}, {8, 16}, {5, 16}, {16, 8}, {12, 10}, {8, 9}};
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 33;
+    };
+    for (const auto &shape : shapes) {
+        int w = shape[0], h = shape[1];
+        game_ptr g = ready(setup_pieces(w, h, {"slide (H,V,D,A)"}), "");
+        board_t *b = &g->board;
+        int queen = 0, blocker = 1;
+        for (int trial = 0; trial < 40; trial++) {
+            clear_board(b);
+            bitboard128_t blockers{};
+            for (int s = 0; s < w * h; s++)
+                if (next() % 4 == 0) blockers |= bb_square<bitboard128_t>(s);
+            int q = int(next() % unsigned(w * h));
+            blockers &= ~bb_square<bitboard128_t>(q);
+            b->side_pieces.at<bitboard128_t>(1) = blockers;
+            b->type_pieces.at<bitboard128_t>(blocker) = blockers;
+            bb_for_each(blockers, [&](int s) { b->piece_at[s] = uint8_t(blocker); });
+            b->side_pieces.at<bitboard128_t>(0) = bb_square<bitboard128_t>(q);
+            b->type_pieces.at<bitboard128_t>(queen) = bb_square<bitboard128_t>(q);
+            b->piece_at[q] = uint8_t(queen);
+            bitboard128_t expected = walked_queen(w, h, q, blockers);
+            ASSERT_EQ(find_attacked_squares128(b, all_squares128, all_squares128, 0), expected)
+                << w << "x" << h << " square " << q;
+            ASSERT_EQ(collect_attacks128(b, {}, all_squares128, 0), expected & blockers)
+                << w << "x" << h << " square " << q;
+        }
+    }
 }

@@ -260,9 +260,12 @@ TEST_F(Evaluation, CacheHitSkipsTheTerms) {
     uint64_t stores = game->eval_cache->stores;
     EXPECT_EQ(eval(0), first);
     EXPECT_EQ(game->eval_cache->stores, stores);
-    // a planted entry is returned as it stands, with the tempo
+    // the table's generation stays 0, so the store went to the bucket's third entry
     eval_cache_entry_t *bucket =
         static_cast<eval_cache_entry_t *>(game->eval_cache->entries) + (game->board.hash & (game->eval_cache->size - 1));
+    EXPECT_EQ(bucket[2].key, game->board.hash);
+    EXPECT_EQ(int16_t(bucket[2].score), first - 5);
+    // a planted entry is returned as it stands, with the tempo
     for (int i = 0; i < 3; i++)
         if (bucket[i].key == game->board.hash) bucket[i].score = 1234;
     EXPECT_EQ(eval(0), 1239);

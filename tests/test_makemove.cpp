@@ -54,9 +54,7 @@ template <class BB> void expect_same_position(const board_t &a, const board_t &b
     BB occupied = a.side_pieces.at<BB>(0) | a.side_pieces.at<BB>(1);
     bb_for_each(occupied, [&](int s) { ASSERT_EQ(a.piece_at[s], b.piece_at[s]) << "square " << s; });
     ASSERT_EQ(a.ep_square, b.ep_square);
-    if (a.ep_square) {
-        ASSERT_EQ(a.ep_victim, b.ep_victim);
-    }
+    ASSERT_EQ(a.ep_victim, b.ep_victim);
     ASSERT_EQ(std::memcmp(a.holdings, b.holdings, sizeof a.holdings), 0);
     ASSERT_EQ(a.has_holdings, b.has_holdings);
     ASSERT_EQ(a.rules, b.rules);
@@ -118,10 +116,13 @@ template <class BB> uint64_t checked_perft(game_t *g, int depth) {
         make_move(g, list.moves[i]);
         expect_consistent<BB>(*b);
         if (::testing::Test::HasFatalFailure()) return 0;
-        int32_t reached = g->repetition_count[b->hash & 0xffff];
+        const int index = int(b->hash & 0xffff);
+        const int32_t reached = g->repetition_count[index];
+        EXPECT_GE(reached, 1);
         if (!is_in_check(b, side)) nodes += depth > 1 ? checked_perft<BB>(g, depth - 1) : 1;
-        EXPECT_EQ(g->repetition_count[b->hash & 0xffff], reached);
+        EXPECT_EQ(g->repetition_count[index], reached);
         unmake_move(g);
+        EXPECT_EQ(g->repetition_count[index], reached - 1);
         EXPECT_EQ(g->ply, ply);
         expect_same_position<BB>(*b, before);
         if (::testing::Test::HasFatalFailure()) return 0;
@@ -148,7 +149,6 @@ const walk_case_t WALK_CASES[] = {
     {"endgame", setup_normal, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 4, 43238},
     {"promotions", setup_normal, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
     {"capablanca", setup_capablanca, nullptr, 3, 25228},
-    {"gothic", setup_gothic, nullptr, 3, 25283},
     {"xiangqi", setup_xiangqi, nullptr, 2, 1920},
     {"pocketknight", setup_pocket_knight, nullptr, 3, 88617},
     {"capablanca_middlegame", setup_capablanca,

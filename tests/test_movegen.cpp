@@ -453,3 +453,14 @@ TEST(MoveGeneration, CountedStepsSpecialStepsAndSpecialDescriptors) {
     g = ready(setup_steppers(), "k7/8/8/8/8/8/1B6/7K w - -");
     EXPECT_EQ(texts(generated(g.get())).size(), 14u + 3u);
 }
+
+TEST(MoveGeneration, InCheckWithTwoRoyalPiecesUsesBothMasks) {
+    game_ptr g = orthodox("4k3/8/8/8/8/8/1N6/K6K w - -");
+    g->board.in_check = 1;
+    move_list_t list = generated(g.get());
+    bitboard64_t masks = super_piece64[sq("a1")] | super_piece64[sq("h1")];
+    for (int i = 0; i < list.count; i++) EXPECT_TRUE(bb_has(masks, move_to(list.moves[i]))) << text(list.moves[i]);
+    EXPECT_NE(find_move(list, "h1g2"), nullptr);
+    EXPECT_EQ(find_move(list, "b2d3"), nullptr);  // on neither king's lines or leaps
+    EXPECT_NE(find_move(list, "b2d1"), nullptr);  // on the first rank of both
+}

@@ -179,6 +179,7 @@ TEST_F(MoveInput, MalformedTextIsRefusedSafely) {
     for (const char *text : {"e2", "z9z9", "e2e9", "N@", "N@z9", "@@@@", "O-", "O-Ox", "+#!?", long_text.c_str()}) {
         auto r = play(g.get(), text);
         EXPECT_FALSE(r.played) << text;
+        EXPECT_EQ(r.errors.rfind("# Legal moves: ", 0), 0u) << text;
     }
     EXPECT_EQ(g->ply, 0);
 }
@@ -220,6 +221,14 @@ TEST_F(MoveInput, DropTextPlaysADropNotAMove) {
     EXPECT_EQ(g->board.holdings[n][0], 0);
     EXPECT_EQ(g->board.piece_at[sq("g1")], n);
     EXPECT_EQ(g->board.piece_at[sq("f3")], n);
+    // a pawn has no notation letter: its drop is typed with its symbol letter
+    int p = find_type(g.get(), 'P');
+    g->board.holdings[p][1] = 1;
+    r = play(g.get(), "P@e6");
+    ASSERT_TRUE(r.played) << r.errors;
+    EXPECT_TRUE(is_drop(last()));
+    EXPECT_EQ(g->board.piece_at[sq("e6")], p);
+    EXPECT_EQ(g->board.holdings[p][1], 0);
 }
 
 TEST(MoveInputVariants, DropLetterMatchesTheSideToMovesType) {
@@ -263,6 +272,43 @@ TEST(MoveInputVariants, TenRanksCountFromZeroInXboardMode) {
     ASSERT_TRUE(play(g.get(), "e3e4").played);
     EXPECT_EQ(move_from(g->move_history[0]), from);
     EXPECT_EQ(move_to(g->move_history[0]), to);
+}
+
+TEST(MoveInputVariants, TenRanksReadOneOrTwoDigitsAtTheConsole) {
+    // Grand chess: the console names the top rank's squares a10 to j10
+    const char *fen = "9k/4P5/10/10/10/R9/10/10/10/9K w - - 0 1";
+    game_ptr g = new_game(setup_grand, fen);
+    ASSERT_TRUE(g);
+    const int width = board_width;
+    auto at = [&](int file, int rank) { return rank * width + file; };
+    const int rook = find_type(g.get(), 'R'), queen = find_type(g.get(), 'Q');
+    struct {
+        const char *text;
+        uint8_t xboard;
+        int to;    // -1: refused with the listing, -2: refused without it
+        int type;  // what stands on the target afterwards
+    } cases[] = {
+        {"a5a10", 0, at(0, 9), rook}, {"a5a9", 0, at(0, 8), rook}, {"a5a1", 0, at(0, 0), rook},
+        {"e9e10q", 0, at(4, 9), queen}, {"e9e10", 0, -2, 0}, {"a5a11", 0, -1, 0},
+        {"a5a0", 0, -1, 0}, {"a5a05", 0, -1, 0}, {"a05a6", 0, -1, 0},
+        // xboard mode keeps its single characters counted from 0
+        {"a4a9", 1, at(0, 9), rook}, {"e8e9q", 1, at(4, 9), queen}, {"a5a10", 1, -1, 0},
+    };
+    for (const auto &c : cases) {
+        parse_fen(g.get(), fen);
+        xboard_mode = c.xboard;
+        auto r = play(g.get(), c.text);
+        xboard_mode = 0;
+        if (c.to < 0) {
+            EXPECT_FALSE(r.played) << c.text;
+            EXPECT_EQ(r.errors.empty(), c.to == -2) << c.text;
+            EXPECT_EQ(g->ply, 0) << c.text;
+        } else {
+            ASSERT_TRUE(r.played) << c.text;
+            EXPECT_EQ(move_to(g->move_history[0]), c.to) << c.text;
+            EXPECT_EQ(g->board.piece_at[c.to], c.type) << c.text;
+        }
+    }
 }
 
 }  // namespace

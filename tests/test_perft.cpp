@@ -50,8 +50,9 @@ struct perft_case_t {
     std::vector<uint64_t> counts;  // depths 1, 2, ...
 };
 
-// Orthodox figures are the published ones; the variant figures come from
-// fairy-stockfish's "go perft" on the same positions.
+// Orthodox figures are the published ones; the others come from
+// fairy-stockfish's "go perft" on the same positions (the variants' own
+// suite is test_variant_perft.cpp).
 const perft_case_t PERFT_CASES[] = {
     {"start", "normal", "", {20, 400, 8902, 197281}},
     {"kiwipete", "normal", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", {48, 2039, 97862}},
@@ -60,15 +61,6 @@ const perft_case_t PERFT_CASES[] = {
     {"promotions_mirrored", "normal", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", {6, 264, 9467}},
     {"talkchess", "normal", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
     {"capablanca", "capablanca", "", {28, 784, 25228}},
-    {"gothic", "gothic", "", {28, 784, 25283}},
-    {"janus", "janus", "", {28, 782, 24747}},
-    {"grand", "grand", "", {65, 4225, 259514}},
-    {"xiangqi", "xiangqi", "", {44, 1920, 79666}},
-    {"shatranj", "shatranj", "", {16, 256, 4176}},
-    {"makruk", "makruk", "", {23, 529, 12012}},
-    {"courier", "courier", "", {26, 678, 18406}},
-    {"knightmate", "knightmate", "", {18, 324, 6765}},
-    {"amazon", "amazon", "", {22, 484, 12483}},
     {"pocketknight", "pocketknight", "", {52, 2565, 88617}},
     {"capablanca_middlegame", "capablanca",
      "r1b2ka2r/1p3pppp1/p1n1q5/2Pp1c2P1/1P6Bp/3Q1N4/P2PPPP2P/R1B2KC2R w KQkq d6 0 1", {45, 2640, 115843}},

@@ -170,3 +170,12 @@ TEST(Dumps, TallBoardLiftMatchesTheFirstSquareName) {
     Console c("grand");
     EXPECT_EQ(c.output_of("lift a10"), "highlight 10/10/10/10/10/10/10/10/Y9/1YYYYYYYY1\n");
 }
+
+TEST(Dumps, DropVariantHoldingsAndDropTargets) {
+    Console c("pocketknight");
+    std::string board = c.output_of("board");
+    EXPECT_NE(board.find("\nWhite holdings [ N: 01 ]\nBlack holdings [ N: 01 ]\n"), std::string::npos) << board;
+    // an empty square a piece can be dropped on marks itself
+    EXPECT_EQ(c.output_of("lift e4"), "highlight 8/8/8/8/4Y3/8/8/8\n");
+    EXPECT_EQ(c.output_of("lift e7"), "highlight 8/8/8/8/8/8/8/8\n");  // a black pawn, white to move
+}

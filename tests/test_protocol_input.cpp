@@ -155,7 +155,18 @@ TEST_F(Handlers, LeftLinesKeepTheirOrder) {
     EXPECT_TRUE(handle_think_input(game));
     // the rest stays unread for the loop
     EXPECT_EQ(pending(), (std::vector<std::string>{"ping 1\n", "ping 2\n", "force\n"}));
+    EXPECT_TRUE(input_available());
+}
+
+TEST_F(Handlers, LeftLinesCountAsInputWaiting) {
+    feed("ping 1\n");
+    EXPECT_FALSE(handle_think_input(game));
+    // a ponder search that starts after the move must stop for the line
+    EXPECT_FALSE(input_available());
     EXPECT_TRUE(input_waiting());
+    EXPECT_TRUE(stop_on_input(game));
+    EXPECT_EQ(pending(), std::vector<std::string>{"ping 1\n"});
+    EXPECT_FALSE(stop_on_input(game));
 }
 
 TEST_F(Handlers, PauseHoldsUntilResume) {
@@ -170,7 +181,7 @@ TEST_F(Handlers, PauseHoldsUntilResume) {
     // the paused time is added to the start; the lines in the pause are gone
     EXPECT_GE(game->search_start, uint64_t(1000 + 60000));
     EXPECT_TRUE(pending().empty());
-    EXPECT_FALSE(input_waiting());
+    EXPECT_FALSE(input_available());
 }
 
 TEST_F(Handlers, AnalysisTable) {
@@ -202,7 +213,7 @@ TEST_F(Handlers, AnalysisTable) {
     // after the end of the analysis the next line is left to the command loop
     feed("go\n");
     EXPECT_FALSE(handle_analysis_input(game));
-    EXPECT_TRUE(input_waiting());
+    EXPECT_TRUE(input_available());
     EXPECT_TRUE(pending().empty());
 }
 

@@ -85,4 +85,17 @@ TEST_F(GameAtPrompt, CastlingByNameAndByKingSquares) {
     EXPECT_NE(e.wait_line("Kc8-b8"), "");
 }
 
+TEST(ConsoleMoves, TenthRankSquareIsTypedAsTheEngineShowsIt) {
+    EngineProcess e;
+    e.send("variant grand");
+    e.send("force");
+    e.send("setboard 9k/10/10/10/10/R9/10/10/10/9K w - - 0 1");
+    e.send("a5a10");
+    e.send("moves");
+    // the rook on a10 checks the king on j10 along the top rank
+    EXPECT_TRUE(e.wait_text("1b+>"));
+    EXPECT_NE(e.wait_line("Kj10-i10"), "");
+    EXPECT_EQ(e.output().find("Illegal"), std::string::npos) << e.output();
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 // Known rule differences from the other engine, none of which these
 // positions reach except where noted:
 // - Burmese chess: it also lets the non-Rook pieces be dropped on the own
-//   first rank, so its figures for positions with pieces in hand differ
+//   first rank, so its figures differ while such pieces are in hand
 //   (start position: 88 moves there, 56 here). It also promotes a pawn that
 //   stands on a promotion square to a Ferz (in place or with a diagonal step)
 //   once the side's Ferz is gone; here Burmese pawns never promote, they only
@@ -178,6 +178,7 @@ TEST(VariantPerft, PositionsFromDeeperInAGameAgreeWithTheOtherEngine) {
     {"amazon", "rk2nb1r/8/1p1N2p1/nb2pP1p/7P/Pp2R2B/2PKPP2/R1B3N1 w - - 1 26", 3, 29576},
     {"pocketknight", "1nbqkb1r/rppp4/1N2pp1n/P5P1/1Pn4p/2B5/2PPPPP1/R2QKBNR[] w KQk - 0 13", 3, 44288},
     {"pocketknight", "1rb1k3/p2pb3/nq1p4/1p4pr/N2pnpQ1/1P2P2B/PBPK1N1P/1R5R[] w - - 0 26", 3, 8321},
+    {"burmese", "4r3/n5ne/fek1pppp/pppp4/4PPPP/PPPP2EN/1FK1E2N/2R5[Rr] w - - 14 8", 4, 40218},  // Rooks still to drop
     {"burmese", "1k2f1nr/3ne2e/5ppp/pp1PpP2/3r2PP/Pp1PE3/2N3FN/1ERK3R[] w - - 0 19", 3, 20782},
     {"burmese", "5ren/f3e1n1/kr2p3/2p2ppp/P2FPPPP/P1EP1R1N/4E3/R1N1K3[] w - - 3 29", 3, 34805},
     {"burmese", "1f5k/1r1e4/1Pe1Pppr/p1PPp3/7K/P2PN3/1n1E3E/R3N3[] w - - 0 36", 2, 56},

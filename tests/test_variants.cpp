@@ -106,23 +106,180 @@ TEST(BuiltinVariants, EverySetupGivesItsBoardStringsAndTypes) {
     }
 }
 
-TEST(BuiltinVariants, GameEndScores) {
-    struct {
-        setup_fn setup;
-        int stalemate, bare_royal, repetition;
-    } cases[] = {
-        {setup_shatranj, -16000, -16000, 0}, {setup_makruk, 0, 0, 0},       {setup_courier, 0, 0, 0},
-        {setup_burmese, 16000, 0, 0},        {setup_xiangqi, -16000, 0, -16500}, {setup_grand, 0, 0, 0},
-    };
-    for (auto &c : cases) {
-        game_ptr g(c.setup());
+// Each army as declared: type index order, name, symbols, notation, set-up
+// flags, value and promotion letters (resolved by letter like the set-up does).
+struct type_case {
+    const char *name, *symbols, *notation;
+    uint8_t flags;
+    int value;
+    const char *promotions;
+};
+constexpr uint8_t RC = PF_ROYAL | PF_CASTLE, EP = PF_SET_EP | PF_TAKE_EP;
+struct army_case {
+    setup_fn setup;
+    std::vector<type_case> types;
+    int white_double, black_double;  // 0-based rank of the special move's zone, -1 none
+    char black_pawn;                 // the letter of the black pawn type
+    int white_zone[2], black_zone[2];  // promotion ranks, first and last; -1: none, -2: not ranks
+};
+
+const type_case KNIGHT{"Knight", "N,n", "N", 0, 320, ""}, BISHOP{"Bishop", "B,b", "B", 0, 325, ""},
+    ROOK{"Rook", "R,r", "R", 0, 500, ""}, QUEEN{"Queen", "Q,q", "Q", 0, 950, ""},
+    KING{"King", "K,k", "K", RC, 0, ""}, ROYAL_KING{"King", "K,k", "K", PF_ROYAL, 0, ""};
+type_case valued(type_case t, int value) { return t.value = value, t; }
+type_case white_pawn(uint8_t flags, const char *promotions, int value = 100) {
+    return {"Pawn", "P", " ", flags, value, promotions};
+}
+type_case black_pawn(uint8_t flags, const char *promotions, int value = 100) {
+    return {"Pawn", ",p", " ", flags, value, promotions};
+}
+
+const army_case ARMIES[] = {
+    {setup_knightmate,
+     {{"Knight", "N,n", "N", RC, 320, ""}, BISHOP, ROOK, QUEEN, {"King", "K,k", "K", 0, 220, ""},
+      white_pawn(EP, "QRBK"), black_pawn(EP, "QRBK")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_berolina, {KNIGHT, BISHOP, ROOK, QUEEN, KING, white_pawn(EP, "QRBN"), black_pawn(EP, "QRBN")}, 1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_amazon,
+     {KNIGHT, BISHOP, ROOK, {"Amazon", "A,a", "A", 0, 1200, ""}, KING, white_pawn(EP, "ARBN"), black_pawn(EP, "ARBN")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    // The black pawns' choices are the real game's (no choices would bar their last rank).
+    {setup_maharaja,
+     {KNIGHT, BISHOP, ROOK, QUEEN, {"Maharaja", "M,m", "M", PF_ROYAL, 1200, ""}, KING, white_pawn(0, ""),
+      black_pawn(0, "QRBN")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_pocket_knight, {KNIGHT, BISHOP, ROOK, QUEEN, KING, white_pawn(EP, "QRBN"), black_pawn(EP, "QRBN")}, 1, 6,
+     'p', {7, 7}, {0, 0}},
+    {setup_spartan,
+     {KNIGHT, BISHOP, ROOK, valued(QUEEN, 975), valued(KING, 475), white_pawn(0, "QRBN"),
+      {"General", "G,g", "G", 0, 725, ""}, {"Warlord", "W,w", "W", 0, 825, ""}, {"Captain", "C,c", "C", 0, 300, ""},
+      {"Lieutenant", "L,l", "L", 0, 310, ""}, {"Hoplite", ",h", " ", 0, 100, "KGWCL"}},
+     1, 6, 'h', {7, 7}, {0, 0}},
+    {setup_shatranj,
+     {KNIGHT, {"Elephant", "E,e", "E", 0, 200, ""}, ROOK, {"Ferz", "F,f", "F", 0, 150, ""}, ROYAL_KING,
+      white_pawn(0, "F"), black_pawn(0, "F")},
+     -1, -1, 'p', {7, 7}, {0, 0}},
+    {setup_makruk,
+     {KNIGHT, {"Slver general", "S,s", "S", 0, 250, ""}, {"Boat", "R,r", "R", 0, 500, ""},
+      {"Met", "M,m", "M", 0, 150, ""}, ROYAL_KING, white_pawn(0, "M"), black_pawn(0, "M")},
+     -1, -1, 'p', {5, 5}, {2, 2}},
+    {setup_burmese,
+     {KNIGHT, {"Elephant", "E", "E", 0, 250, ""}, {"Elephant", ",e", "E", 0, 250, ""}, ROOK,
+      {"Ferz", "F,f", "F", 0, 150, ""}, ROYAL_KING, white_pawn(0, ""), black_pawn(0, "")},
+     -1, -1, 'p', {-2, -2}, {-2, -2}},
+    {setup_courier,
+     {valued(KNIGHT, 200), valued(BISHOP, 350), valued(ROOK, 475), {"Ferz", "F,f", "F", 0, 125, ""},
+      {"Elephant", "E,e", "E", 0, 125, ""}, ROYAL_KING, {"Man", "M,m", "M", 0, 300, ""},
+      {"Wazir", "W,w", "W", 0, 125, ""}, white_pawn(0, "F"), black_pawn(0, "F")},
+     -1, -1, 'p', {7, 7}, {0, 0}},
+    {setup_xiangqi,
+     {{"Horse", "H,h", "H", 0, 400, ""}, {"Elephant", "E", "E", 0, 150, ""}, {"Elephant", ",e", "E", 0, 150, ""},
+      {"Guard", "A,a", "G", 0, 150, ""}, valued(ROOK, 950), {"Cannon", "C,c", "C", 0, 450, ""},
+      {"King", "K,k", "K", PF_ROYAL, 0, ""}, white_pawn(0, "", 175), black_pawn(0, "", 175)},
+     -1, -1, 'p', {-1, -1}, {-1, -1}},
+    {setup_capablanca,
+     {valued(KNIGHT, 275), valued(BISHOP, 350), valued(ROOK, 475), QUEEN, {"Archbishop", "A,a", "A", 0, 825, ""},
+      {"Chancellor", "C,c", "C", 0, 875, ""}, KING, white_pawn(EP, "QACRBN"), black_pawn(EP, "QACRBN")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_gothic,
+     {valued(KNIGHT, 275), valued(BISHOP, 350), valued(ROOK, 475), QUEEN, {"Archbishop", "A,a", "A", 0, 825, ""},
+      {"Chancellor", "C,c", "C", 0, 875, ""}, KING, white_pawn(EP, "QACRBN"), black_pawn(EP, "QACRBN")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_janus,
+     {valued(KNIGHT, 300), valued(BISHOP, 350), valued(ROOK, 475), QUEEN, {"Janus", "J,j", "J", 0, 850, ""}, KING,
+      white_pawn(EP, "QJRBN"), black_pawn(EP, "QJRBN")},
+     1, 6, 'p', {7, 7}, {0, 0}},
+    {setup_grand,
+     {valued(KNIGHT, 275), valued(BISHOP, 350), valued(ROOK, 475), QUEEN, {"Cardinal", "C,c", "C", 0, 825, ""},
+      {"Marshal", "M,m", "M", 0, 875, ""}, ROYAL_KING, white_pawn(EP, "QMCRBN"), black_pawn(EP, "QMCRBN")},
+     2, 7, 'p', {7, 9}, {0, 2}},
+    {setup_indian_grand,
+     {valued(KNIGHT, 275), valued(BISHOP, 350), valued(ROOK, 475), QUEEN, {"Amazon", "A,a", "A", 0, 1150, ""},
+      {"Cardinal", "C,c", "C", 0, 825, ""}, {"Marshal", "M,m", "M", 0, 875, ""}, KING, white_pawn(0, "Q"),
+      black_pawn(0, "Q")},
+     -1, -1, 'p', {7, 9}, {0, 2}},
+};
+
+TEST(BuiltinVariants, EveryArmyAsDeclared) {
+    constexpr uint8_t SETUP_FLAGS = PF_ROYAL | PF_CASTLE | PF_SET_EP | PF_TAKE_EP;
+    for (const army_case &a : ARMIES) {
+        game_ptr g(a.setup());
         ASSERT_NE(g, nullptr);
+        const rules_t &r = g->rules;
         SCOPED_TRACE(str(g->variant_name));
+        ASSERT_EQ(r.num_types, int(a.types.size()));
+        for (int t = 0; t < r.num_types; t++) {
+            const type_case &c = a.types[t];
+            SCOPED_TRACE(t);
+            EXPECT_EQ(str(r.name[t]), c.name);
+            EXPECT_EQ(str(r.symbols[t]), c.symbols);
+            EXPECT_EQ(str(r.notation[t]), c.notation);
+            EXPECT_EQ(r.flags[t] & SETUP_FLAGS, c.flags);
+            EXPECT_EQ(r.value[t], c.value);
+            uint16_t choices = 0;
+            for (const char *l = c.promotions; *l; l++) choices |= uint16_t(1u << type_of(g.get(), *l));
+            EXPECT_EQ(r.promotion_choices[t], choices);
+        }
+        // Least valuable first, royal types last, equal keys in type order.
+        auto key = [&](int t) { return r.value[t] + ((r.flags[t] & PF_ROYAL) ? 16000 : 0); };
+        for (int i = 1; i < r.num_types; i++) {
+            const int p = r.value_order[i - 1], q = r.value_order[i];
+            EXPECT_TRUE(key(p) < key(q) || (key(p) == key(q) && p < q)) << i;
+        }
+        // The special move: a double step (or jump) from the pawns' start rank only.
+        const int white = type_of(g.get(), 'P'), black = type_of(g.get(), a.black_pawn);
+        for (int t = 0; t < r.num_types; t++) {
+            const bitboard128_t zone =
+                g->large ? r.special_zone.at<bitboard128_t>(t) : bitboard128_t(r.special_zone.at<bitboard64_t>(t), 0);
+            const int rank = t == white ? a.white_double : t == black ? a.black_double : -1;
+            EXPECT_EQ(r.special[t] != 0, rank >= 0) << t;
+            EXPECT_EQ(zone, rank < 0 ? bitboard128_t{} : g->large ? rank_mask128[rank]
+                                                                  : bitboard128_t(rank_mask64[rank], 0))
+                << t;
+        }
+        // Promotion zones of the two pawn types, as whole ranks.
+        for (int side = 0; side < 2; side++) {
+            const int *ranks = side ? a.black_zone : a.white_zone;
+            if (ranks[0] == -2) continue;
+            bitboard128_t expected;
+            for (int k = ranks[0]; k >= 0 && k <= ranks[1]; k++)
+                expected |= g->large ? rank_mask128[k] : bitboard128_t(rank_mask64[k], 0);
+            const int t = side ? black : white;
+            const bitboard128_t zone = g->large ? r.promotion_zone.at<bitboard128_t>(t)
+                                                : bitboard128_t(r.promotion_zone.at<bitboard64_t>(t), 0);
+            EXPECT_EQ(zone, expected) << side;
+        }
+    }
+}
+
+TEST(BuiltinVariants, GameEndScoresRulesWordAndHands) {
+    // Everything else keeps the defaults: stalemate, repetition and bare royal
+    // 0, no rules-word bits, no hands.
+    struct special_case {
+        const char *label;
+        int stalemate, bare_royal, repetition, rule_flags, holdings;
+    } specials[] = {
+        {"shatranj", -16000, -16000, 0, 0, 0},
+        {"burmese", 16000, 0, 0, RF_DROPS_FIRST, 1},
+        // The stalemated side loses, as in the real game.
+        {"xiangqi", -16000, 0, -16500, RF_TABOO | RF_ROYAL_ZONE, 0},
+        {"pocketknight", 0, 0, 0, 0, 1},
+    };
+    for (const variant_case &v : VARIANTS) {
+        SCOPED_TRACE(v.label);
+        special_case c{v.label, 0, 0, 0, 0, 0};
+        for (const special_case &sc : specials)
+            if (!std::strcmp(sc.label, v.label)) c = sc;
+        game_ptr g(v.setup());
+        ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->rules.stalemate_score, c.stalemate);
         EXPECT_EQ(g->rules.bare_royal_score, c.bare_royal);
         EXPECT_EQ(g->rules.repetition_score, c.repetition);
         EXPECT_EQ(g->rules.checkmate_score, -16000);
         EXPECT_EQ(g->rules.no_pieces_score, -16000);
+        EXPECT_EQ(g->rules.flag_score, -16000);
+        EXPECT_EQ(g->board.rule_flags & ~RF_ROYALS_OPPOSED, c.rule_flags);
+        EXPECT_EQ(g->board.has_holdings, c.holdings);
     }
 }
 

@@ -2,19 +2,30 @@
 
 namespace attack_detail {
 
-file_gather_t file_gather{-1, -1, false, {}};
+file_gather_t file_gather{-1, -1, 0, {}};
 
-// Bit i*w of a file column goes to bit (h-1)*w + i. Each partial product lands
-// on its own (rank, file) pair, so nothing carries, as long as every index bit
-// i < h is a file of the board (h <= w).
+// A chunk of n <= w ranks: bit i*w goes to bit (n-1)*w + i. Each partial
+// product lands on its own (rank, file) pair, so nothing carries, and only
+// i = i' reaches rank n-1 because every index bit i < n is a file.
 void refresh_file_gather() {
-    file_gather.width = board_width;
-    file_gather.height = board_height;
-    file_gather.multiplier = {};
-    file_gather.by_multiply = board_width >= board_height && board_width > 0;
-    if (!file_gather.by_multiply) return;
-    for (int i = 0; i < board_height; i++)
-        file_gather.multiplier |= bb_square<bitboard128_t>((board_height - 1 - i) * board_width + i);
+    int w = board_width, h = board_height;
+    file_gather.width = w;
+    file_gather.height = h;
+    file_gather.chunks = 0;
+    if (w <= 0 || h <= 0) return;
+    for (int base = 0; base < h; base += w) {
+        int n = h - base < w ? h - base : w;
+        file_gather_t::chunk_t &k = file_gather.chunk[file_gather.chunks++];
+        k.base_shift = base * w;
+        k.ranks = n;
+        k.result_shift = (n - 1) * w;
+        k.column = {};
+        k.multiplier = {};
+        for (int i = 0; i < n; i++) {
+            k.column |= bb_square<bitboard128_t>(i * w);
+            k.multiplier |= bb_square<bitboard128_t>((n - 1 - i) * w + i);
+        }
+    }
 }
 
 }  // namespace attack_detail

@@ -55,24 +55,30 @@ inline bitboard128_t mul128(const bitboard128_t &a, const bitboard128_t &b) {
 #endif
 }
 
-// File occupancy gathered into h consecutive bits; the multiplier is only
-// usable when the board is at least as wide as it is high (see attacks.cpp).
+// File occupancy gathered into h consecutive bits. The file is cut into
+// chunks of at most w ranks; each chunk is gathered by one multiplication
+// (see attacks.cpp), so a board at least as wide as high needs one.
 struct file_gather_t {
-    int width, height;
-    bool by_multiply;
-    bitboard128_t multiplier;
+    int width, height, chunks;
+    struct chunk_t {
+        int base_shift, ranks, result_shift;
+        bitboard128_t column, multiplier;
+    } chunk[16];
 };
 extern file_gather_t file_gather;
 void refresh_file_gather();
 
 inline unsigned file_index128(const bitboard128_t &occ, int file) {
     if (file_gather.width != board_width || file_gather.height != board_height) refresh_file_gather();
-    bitboard128_t column = (occ >> file) & file_a128;
-    unsigned mask = (1u << board_height) - 1;
-    if (file_gather.by_multiply)
-        return unsigned((mul128(column, file_gather.multiplier) >> (board_width * (board_height - 1))).lo) & mask;
+    bitboard128_t column = occ >> file;
     unsigned index = 0;
-    for (int i = 0; i < board_height; i++) index |= unsigned(bb_has(column, i * board_width)) << i;
+    for (int c = 0, base = 0; c < file_gather.chunks; c++) {
+        const file_gather_t::chunk_t &k = file_gather.chunk[c];
+        bitboard128_t part = (column >> k.base_shift) & k.column;
+        unsigned bits = unsigned((mul128(part, k.multiplier) >> k.result_shift).lo) & ((1u << k.ranks) - 1);
+        index |= bits << base;
+        base += k.ranks;
+    }
     return index;
 }
 
@@ -179,9 +185,9 @@ template <class BB> inline BB step_attack_set(step_desc_t steps, const BB &group
     return set;
 }
 
-// Everything one piece of a type attacks by the line kinds and leaps of its
-// capture descriptor K (leaper slots from `slots`). Hop lines give the hop
-// set when whole_hops, else the hop-capture set; slides likewise.
+// What one piece on s reaches by the lines and leap of descriptor K, with the
+// leaper slots taken from `slots`: whole slide and hop sets, or with
+// CAPTURE_SETS only the capture squares of the lines.
 template <class BB, bool CAPTURE_SETS>
 inline BB piece_attack_set(move_desc_t K, move_desc_t slots, int s, int side_table, const BB &occ) {
     BB set{};

@@ -67,10 +67,26 @@ char resolve_letter(const game_t *game, char c, int side) {
     return char(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Square from a file letter and one rank character; -1 off the board.
-int parse_square(char file, char rank, char base) {
-    int f = file - 'a', r = rank - base;
+// Reads the square at text[*pos] and moves *pos behind it; -1 when the text
+// names no square of the board. The rank is one character counted from base,
+// except that the console shows the ranks of a board of ten or more as one or
+// two digits ("e10"), so it reads them back that way.
+int read_square(const char *text, size_t len, size_t *pos, char base) {
+    size_t i = *pos;
+    if (i + 2 > len) return -1;
+    int f = text[i] - 'a', r;
+    if (xboard_mode || board_height < 10) {
+        r = text[i + 1] - base;
+        i += 2;
+    } else {
+        if (text[i + 1] < '1' || text[i + 1] > '9') return -1;
+        r = text[i + 1] - '0';
+        i += 2;
+        if (i < len && std::isdigit(static_cast<unsigned char>(text[i]))) r = r * 10 + (text[i++] - '0');
+        r -= 1;
+    }
     if (f < 0 || f >= board_width || r < 0 || r >= board_height) return -1;
+    *pos = i;
     return f + r * board_width;
 }
 
@@ -94,14 +110,28 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     const char base = (xboard_mode && board_height > 9) ? '0' : '1';
 
     if (len >= 2 && text[1] == '@') {
-        if (len < 4) return -1;
         char letter = resolve_letter(game, text[0], side);
-        int sq = parse_square(text[2], text[3], base);
+        size_t pos = 2;
+        int sq = read_square(text, len, &pos, base);
+        if (sq < 0) return -1;
         for (int i = 0; i < list->count; i++) {
             move_t m = list->moves[i];
             if (!is_drop(m)) continue;
             uint32_t f = move_field(m, 0);
             if (piece_letters[field_type(f)] == letter && field_square(f) == sq) return i;
+        }
+        // a type without a notation letter (a pawn) is dropped by its symbol
+        // letter, as a GUI writes it ("P@e4")
+        const unsigned char typed = static_cast<unsigned char>(text[0]);
+        for (char c : {char(typed), char(std::toupper(typed)), char(std::tolower(typed))}) {
+            int t = find_piece_type_for_side(&game->rules, c, side);
+            if (t < 0) continue;
+            if (piece_letters[t] != ' ') break;
+            for (int i = 0; i < list->count; i++) {
+                uint32_t f = move_field(list->moves[i], 0);
+                if (is_drop(list->moves[i]) && field_type(f) == t && field_square(f) == sq) return i;
+            }
+            break;
         }
         return -1;
     }
@@ -120,9 +150,10 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
         return -1;
     }
 
-    if (len < 4) return -1;
-    int from = parse_square(text[0], text[1], base), to = parse_square(text[2], text[3], base);
-    if (from < 0 || to < 0) return -1;
+    size_t pos = 0;
+    int from = read_square(text, len, &pos, base);
+    int to = from < 0 ? -1 : read_square(text, len, &pos, base);
+    if (to < 0) return -1;
     int found = -1;
     for (int i = 0; i < list->count; i++) {
         move_t m = list->moves[i];
@@ -137,7 +168,7 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     // a promotion: the letter behind the squares picks the type; without one,
     // the plain move where staying unpromoted is allowed
     char letter = 0;
-    if (len > 4) letter = resolve_letter(game, text[4], side);
+    if (len > pos) letter = resolve_letter(game, text[pos], side);
     for (int i = found; i < list->count; i++) {
         move_t m = list->moves[i];
         if (move_pickups(m) < 1 || move_from(m) != from || to_square(m) != to) continue;
@@ -188,10 +219,10 @@ bool play_input_move(game_t *game, const char *text) {
     const int side = b->side_to_move;
 
     while (*text == ' ' || *text == '\t') text++;
+    if (!*text) return false;
     size_t len = std::strlen(text);
     // check and annotation marks behind a move say nothing about it
     while (len > 0 && is_annotation(text[len - 1])) len--;
-    if (len == 0) return false;
 
     // the histories hold history_size game plies; the rest is for searches
     if (game->ply >= game->history_size) {

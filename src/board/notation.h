@@ -3,7 +3,11 @@
 
 #include "board/game.h"
 
-// Texts live in a static buffer that the next call overwrites.
+// Each formatter writes into a static buffer of its own that its next call
+// overwrites.
 const char *format_move_long(move_t move);
 const char *format_move_short(move_t move);
+// Plays a legal move typed in coordinate notation; false (the position
+// unchanged) for anything else, with the moves listed on standard error
+// unless the text was empty or only lacked an acceptable promotion letter.
 bool play_input_move(game_t *game, const char *text);

@@ -104,7 +104,10 @@ void engine_think_and_move();
 void engine_ponder();
 void run_analysis_loop();
 
-// Input while searching: the zero-timeout poll of standard input.
+// Input while searching. input_available is the system's zero-timeout poll
+// of standard input (one file per platform); input_waiting also counts the
+// lines a search left for the command loop.
+bool input_available();
 bool input_waiting();
 bool stop_on_input(game_t *game);
 bool handle_think_input(game_t *game);

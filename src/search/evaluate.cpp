@@ -31,11 +31,12 @@ template <class BB> void census(const board_t *b, eval_work_t *w) {
 void store(hash_table_t *cache, uint64_t key, int e) {
     eval_cache_entry_t *b = static_cast<eval_cache_entry_t *>(cache->entries) + (key & (cache->size - 1));
     const int32_t g = cache->generation;
+    // Entry b is never compared with the key; with the generation staying 0
+    // a store lands on b+2 unless b+1 holds the key.
     eval_cache_entry_t *slot;
     if (b[1].key == key) slot = &b[1];
+    else if (b[2].key == key || b[2].generation < g || b[2].generation == 0) slot = &b[2];
     else slot = (b[1].generation < g || b[1].generation == 0) ? &b[1] : &b[0];
-    if (b[2].key == key) slot = &b[2];
-    else if (b[2].generation < g || b[2].generation == 0) slot = &b[2];
     slot->key = key;
     slot->score = int16_t(e);
     slot->generation = g;

@@ -267,7 +267,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         return evaluate_position(game, side, alpha, beta);
     }
 
-    // 1-3: the row, draws by rule, material ends
+    // the row, draws by rule, material ends
     game->pv_length[p + 1] = p + 1;
     const int64_t gply = game->ply;
     if (game->reversible_history[gply] > 100) return 0;
@@ -279,10 +279,10 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     if (only_royals(board)) return 0;
     if (rules->bare_royal_score != 0 && side_bare(board, side ^ 1)) return 1 - rules->bare_royal_score;
 
-    // 4: limits
+    // node limit and clock poll
     if (hit_limits(game)) return 0;
 
-    // 5: mate-distance window
+    // no window wider than the fastest mate allows
     const int alpha_in = alpha, beta_in = beta;
     const bool pv = alpha + 1 < beta;
     int a = alpha < p - 16000 ? p - 15999 : alpha;
@@ -305,10 +305,10 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     alpha = a;
     beta = b;
 
-    // 6: flag rules, for the side that just moved
+    // flag rules, for the side that just moved
     if (flag_reached(board, side ^ 1)) return rules->flag_score;
 
-    // 7: transposition table
+    // transposition table
     const uint64_t hash = board->hash;
     move_t table_move = 0;
     bool null_veto = false;
@@ -331,20 +331,20 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         }
     }
 
-    // 8: check extension
+    // check extension
     const bool in_check = is_in_check(board, side);
     game->in_check_history[gply] = in_check;
     if (in_check) depth++;
     if (repeated && !in_check) return rules->repetition_score;
 
-    // 9: leaves
+    // leaves
     if (depth < 1) return search_quiescence(game, alpha, beta, 0, p);
 
-    // 10: the cheap material and placement balance
-    int lazy = board->material[side] - board->material[side ^ 1] + (side ? -board->pst_sum : board->pst_sum);
+    // the cheap material and placement balance
+    const int lazy = board->material[side] - board->material[side ^ 1] + (side ? -board->pst_sum : board->pst_sum);
     node_count++;
 
-    // 11: internal iterative deepening
+    // internal iterative deepening finds a move to try first
     if (!table_move && depth > 4) {
         game->best_move[p] = 0;
         search_alpha_beta(game, alpha_in, beta_in, depth / 2 + 1, p);
@@ -352,7 +352,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         table_move = game->best_move[p];
     }
 
-    // 12-13: null move
+    // null move
     const move_t prev = gply > 0 ? game->move_history[gply - 1] : 0;
     const bool prev_in_check = gply > 0 && game->in_check_history[gply - 1];
     bool threatened = false;
@@ -374,7 +374,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         }
     }
 
-    // 14: generation
+    // generation
     move_list_t list;
     board->in_check = in_check;
     generate_moves(&list, board, side);
@@ -384,7 +384,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         return side_has_pieces(board, side) ? rules->stalemate_score : rules->no_pieces_score;
     }
 
-    // 15: ordering keys
+    // ordering keys
     int keys[MOVE_LIST_CAPACITY];
     const move_t threat = game->threat_move[p];
     move_t counter = 0;
@@ -413,7 +413,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     int order[MOVE_LIST_CAPACITY];
     sort_by_keys(order, keys, n);
 
-    // 16: the move loop
+    // the move loop
     int best = -16000;
     move_t best_m = 0;
     uint8_t bound = TT_UPPER;
@@ -495,7 +495,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
         cut = alpha + 1;
     }
 
-    // 17: the result
+    // the result
     if (legal == 0) {
         game->best_move[p] = 0;
         return in_check ? rules->checkmate_score : rules->stalemate_score;
@@ -659,7 +659,7 @@ bool search_root(game_t *game, int max_depth) {
     // the search does at its end ("exit" or "new" while analysing)
     const bool analysing = game->analysing, pondering = game->pondering;
 
-    // 1. start
+    // start
     game->extra_time = 0;
     game->clock_side = side;
     game->root_ply = int32_t(game->ply);
@@ -678,7 +678,7 @@ bool search_root(game_t *game, int max_depth) {
         return false;
     }
 
-    // 2. draws by rule
+    // draws by rule
     if (game->reversible_history[game->ply] > 99) {
         game_end_kind = END_FIFTY_MOVES;
         return false;
@@ -688,7 +688,7 @@ bool search_root(game_t *game, int max_depth) {
         return false;
     }
 
-    // 3. preparation
+    // preparation
     game->search_start = get_time_us();
     age_tt(game->tt);
     game->root_board = *board;
@@ -708,7 +708,7 @@ bool search_root(game_t *game, int max_depth) {
         tt_score = e->score;
     }
 
-    // 4. score and key every move
+    // a quiescence score and an ordering key for every move
     for (int i = 0; i < n; i++) {
         const move_t m = list.moves[i];
         root.order[i] = i;
@@ -745,10 +745,10 @@ bool search_root(game_t *game, int max_depth) {
         root.key[i] = key;
     }
 
-    // 5. game ends
+    // game ends
     if (root_game_over(game, legal)) return false;
 
-    // 6. order the legal moves; the illegal ones leave the list
+    // order the legal moves; the illegal ones leave the list
     const bool root_in_check = is_in_check(board, side);
     game->in_check_history[game->ply] = root_in_check;
     int kept = 0;
@@ -765,7 +765,7 @@ bool search_root(game_t *game, int max_depth) {
     uint64_t time_base = game->search_start;
 
     for (int d = 1; legal > 1 && d < last;) {
-        // 7. one iteration
+        // one iteration
         const int prev = root.score[best];
         int best_score = prev;
         game->pv[0][0] = list.moves[best];
@@ -842,7 +842,7 @@ bool search_root(game_t *game, int max_depth) {
             }
         }
 
-        // 8. end of the iteration
+        // end of the iteration (an aborted one too): table, thinking line, new order
         game->pv_length[0] = playable_prefix(game, game->pv[0], game->pv_length[0]);
         if (best_score != 0) {
             uint64_t key = board->hash;
@@ -878,7 +878,7 @@ bool search_root(game_t *game, int max_depth) {
         printed++;
     }
 
-    // 9. finish
+    // finish
     if (!analysing) make_move(game, list.moves[best]);
     if (!pondering && game->pv_length[0] >= 2) game->ponder_move = game->pv[0][1];
     return true;

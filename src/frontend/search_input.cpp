@@ -1,0 +1,171 @@
+// Input while the engine searches: the handlers that read a waiting line
+// between iterations, and the lines they leave for the command loop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/random.h"
+#include "frontend/frontend.h"
+#include "search/timecontrol.h"
+
+char search_input_buffer[65536];
+
+// ---- lines left for the command loop ---------------------------------------------
+
+static constexpr int PENDING_SLOTS = 8;
+static char pending_lines[PENDING_SLOTS][sizeof search_input_buffer + 1];  // room for the newline
+static int pending_head = 0, pending_count = 0;
+
+bool has_pending_line() { return pending_count > 0; }
+
+static bool line_had_newline = false;  // of the last line a handler read
+
+// Keeps the line as the loop's own read would have given it.
+static void queue_pending_line(const char *line) {
+    char *slot = pending_lines[(pending_head + pending_count) % PENDING_SLOTS];
+    std::snprintf(slot, sizeof pending_lines[0], "%s%s", line, line_had_newline ? "\n" : "");
+    pending_count++;
+}
+
+bool take_pending_line(char *buffer, size_t size) {
+    if (!pending_count || size == 0) return false;
+    std::snprintf(buffer, size, "%s", pending_lines[pending_head]);
+    pending_head = (pending_head + 1) % PENDING_SLOTS;
+    pending_count--;
+    return true;
+}
+
+// A line left over from a search counts as input, so a ponder search that
+// starts after the move stops for it as for a line on the pipe.
+bool input_waiting() { return has_pending_line() || input_available(); }
+
+bool stop_on_input(game_t *) { return input_waiting(); }
+
+// ---- reading inside a search ------------------------------------------------------
+
+[[noreturn]] static void end_at_end_of_input() {
+    free_game(current_game);
+    current_game = nullptr;
+    exit_program(0);
+}
+
+[[noreturn]] static void quit_now() {
+    free_game(current_game);
+    current_game = nullptr;
+    std::free(output_buffer);
+    output_buffer = nullptr;
+    exit_program(0);
+}
+
+// Reads one line into search_input_buffer without its newline; the end of
+// input ends the program as it does in the command loop.
+static char *read_search_line() {
+    if (!std::fgets(search_input_buffer, sizeof search_input_buffer, stdin)) end_at_end_of_input();
+    char *nl = std::strchr(search_input_buffer, '\n');
+    line_had_newline = nl != nullptr;
+    if (nl) *nl = 0;
+    return search_input_buffer;
+}
+
+static bool contains(const char *line, const char *word) { return std::strstr(line, word) != nullptr; }
+
+// Holds the program until "resume"; the paused time does not count.
+static void pause_search(game_t *game) {
+    uint64_t start = get_time_us();
+    for (;;) {
+        const char *line = read_search_line();
+        if (is_same_string(line, "quit")) quit_now();
+        if (contains(line, "resume")) break;
+    }
+    game->search_start += get_time_us() - start;
+}
+
+bool handle_think_input(game_t *game) {
+    // a full queue stops the search so the loop can catch up
+    if (pending_count == PENDING_SLOTS) return true;
+    if (!input_available()) return false;
+    const char *line = read_search_line();
+    if (contains(line, "random")) {
+        seed_random(uint32_t(std::time(nullptr)));
+        return false;
+    }
+    if (contains(line, "easy")) {
+        ponder_enabled = 0;
+        return false;
+    }
+    if (contains(line, "hard")) {
+        ponder_enabled = 1;
+        return false;
+    }
+    if (contains(line, "nopost")) {
+        post_output = nullptr;
+        return false;
+    }
+    if (contains(line, "post")) {
+        post_output = send_output;
+        return false;
+    }
+    if (line[0] == '?') return true;
+    if (contains(line, "otim")) return false;
+    if (contains(line, "ping")) {
+        // the pong may not come before the move: the loop answers it afterwards
+        queue_pending_line(line);
+        return false;
+    }
+    if (contains(line, "result")) return false;
+    if (contains(line, "time")) return false;
+    if (contains(line, "pause")) {
+        pause_search(game);
+        return false;
+    }
+    if (is_same_string(line, "quit")) quit_now();
+    // anything else (force, new, undo, a move, ...): move now, then the loop
+    // handles the line as if it had read it there
+    queue_pending_line(line);
+    return true;
+}
+
+bool handle_analysis_input(game_t *game) {
+    // once the analysis has ended, the next line belongs to the command loop
+    if (!game->analysing || !input_available()) return false;
+    const char *line = read_search_line();
+    if (contains(line, "undo")) {
+        if (game->ply <= 0) return false;
+        unmake_move(game);
+        return true;
+    }
+    if (contains(line, "new")) {
+        reset_game(game);
+        return true;
+    }
+    if (contains(line, "exit")) {
+        game->analysing = 0;
+        return true;
+    }
+    if (contains(line, "setboard")) {
+        const char *blank = std::strchr(line, ' ');
+        if (!blank) return false;
+        while (*blank == ' ') blank++;
+        parse_fen(game, blank);
+        return true;
+    }
+    if (line[0] == '.') return false;
+    if (contains(line, "hint")) {
+        if (game->ponder_move) send_output("Hint: %s\n", format_move_long(game->ponder_move));
+        return false;
+    }
+    if (contains(line, "bk")) return false;
+    if (contains(line, "ping")) {
+        send_output("pong %s\n", text_after(line, 5));
+        return false;
+    }
+    if (is_same_string(line, "quit")) quit_now();
+    if (line[0] == 0) return true;
+    if (play_input_move(game, line)) return true;
+    send_output("Illegal move: %s\n", line);
+    return false;
+}
