@@ -222,7 +222,7 @@ TEST_F(MoveInput, DropTextPlaysADropNotAMove) {
     EXPECT_EQ(g->board.piece_at[sq("g1")], n);
     EXPECT_EQ(g->board.piece_at[sq("f3")], n);
     // a pawn has no notation letter: its drop is typed with its symbol letter
-    int p = find_type(g.get(), 'P');
+    int p = find_type(g.get(), 'p');  // black's pawn type
     g->board.holdings[p][1] = 1;
     r = play(g.get(), "P@e6");
     ASSERT_TRUE(r.played) << r.errors;

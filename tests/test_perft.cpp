@@ -24,7 +24,10 @@ std::string quoted(const std::string &s) {
 // Runs the tool with the arguments; "stderr" selects which stream is read.
 run_result_t run_perft(const std::vector<std::string> &args, bool read_stderr = false) {
     std::string cmd = quoted(ZELVO_PERFT_BINARY);
-    for (const auto &a : args) cmd += " " + quoted(a);
+    for (const auto &a : args) {
+        cmd += ' ';
+        cmd += quoted(a);
+    }
     cmd += read_stderr ? " 2>&1 >/dev/null" : " 2>/dev/null";
     FILE *pipe = popen(cmd.c_str(), "r");
     if (!pipe) return {-1, ""};

@@ -120,6 +120,31 @@ TEST(ProtocolHandshake, VariantMessages) {
     }
 }
 
+TEST(ProtocolHandshake, VariantWordsStartTheirGames) {
+    struct row_t {
+        std::vector<std::string> lines;
+        std::string prompt;
+    } rows[] = {
+        {{"variant fischerandom"}, "#[Chess] 0w>"},
+        {{"variant caparandom"}, "#[Capablanca chess] 0w>"},
+        {{"variant 10x8+0_janus"}, "#[Janus chess] 0w>"},
+        {{"variant pocketknight"}, "#[Pocket Knight Chess] 0w>"},
+        {{"option Variant seirawan selects=Burmese", "variant seirawan"}, "#[Burmese chess] 0w>"},
+        {{"option Variant fairy selects=Maharaja (8x8)", "variant 10x10+0_fairy"}, "#[Maharaja and the Sepoys] 0w>"},
+        // console names
+        {{"variant Amazon"}, "#[Amazon chess] 0w>"},
+        {{"variant Indian Grand (10x10)"}, "#[Indian Grand chess] 0w>"},
+    };
+    for (const row_t &r : rows) {
+        SCOPED_TRACE(r.lines.back());
+        EngineProcess e;
+        for (const std::string &l : r.lines) e.send(l);
+        EXPECT_TRUE(e.wait_text(r.prompt));
+        e.close_input();
+        EXPECT_EQ(e.wait_exit(), 0);
+    }
+}
+
 TEST(ProtocolHandshake, ConsoleNamesAndUnknownWordsKeepAGame) {
     EngineProcess e;
     e.send("variant Bogus");  // console: message, and a game of the current variant
@@ -242,6 +267,9 @@ TEST(ProtocolHandshake, ConfigurationPathInTheOptionLine) {
     e.send("option Variant configuration file=/tmp/a\"b");
     EXPECT_EQ(e.wait_line("configuration file"), "feature option=\"Variant configuration file -file \"");
     e.send("option Load variants");
+    EXPECT_EQ(e.wait_line("configuration file"), "feature option=\"Variant configuration file -file \"");
+    // nor one so long that the output cut would drop its closing quote
+    e.send("option Variant configuration file=/" + std::string(65490, 'a'));
     EXPECT_EQ(e.wait_line("configuration file"), "feature option=\"Variant configuration file -file \"");
     e.close_input();
     EXPECT_EQ(e.wait_exit(), 0);

@@ -451,7 +451,17 @@ TEST(BuiltinVariants, JanusSwapsTheCastleNamesUntilTheNextSetup) {
     EXPECT_STREQ(castle_long_name, "O-O");
     EXPECT_EQ(castle_short_king_to[0], 8);
     EXPECT_EQ(castle_long_king_to[1], 71);
-    EXPECT_EQ(castle_long_empty128[0], bb_square<bitboard128_t>(1) | bb_square<bitboard128_t>(2) | bb_square<bitboard128_t>(3));
+    auto sq = [](std::initializer_list<int> s) {
+        bitboard128_t b;
+        for (int q : s) b |= bb_square<bitboard128_t>(q);
+        return b;
+    };
+    EXPECT_EQ(castle_short_pieces128[0], sq({4, 9}));
+    EXPECT_EQ(castle_short_empty128[0], sq({5, 6, 7, 8}));
+    EXPECT_EQ(castle_short_safe128[0], sq({4, 5, 6, 7, 8}));
+    EXPECT_EQ(castle_long_pieces128[1], sq({70, 74}));
+    EXPECT_EQ(castle_long_empty128[0], sq({1, 2, 3}));
+    EXPECT_EQ(castle_long_safe128[0], sq({1, 2, 3, 4}));
     game_ptr c(setup_capablanca());
     EXPECT_STREQ(castle_short_name, "O-O");
     EXPECT_STREQ(castle_long_name, "O-O-O");
@@ -594,7 +604,10 @@ TEST(VariantGames, PlayedMoveByMoveThroughTheProtocol) {
         e.send("ping 1");
         ASSERT_EQ(e.wait_line("pong"), "pong 1");
         EXPECT_EQ(e.output().find("Illegal move"), std::string::npos) << e.output();
-        EXPECT_NE(e.output().find("\n" + std::to_string(generated) + " moves\n"), std::string::npos);
+        std::string count_line = "\n";
+        count_line += std::to_string(generated);
+        count_line += " moves\n";
+        EXPECT_NE(e.output().find(count_line), std::string::npos);
         e.send("quit");
         EXPECT_EQ(e.wait_exit(), 0);
     }

@@ -32,10 +32,15 @@ static const char *const ARCHITECTURE = "(unknown)";
 
 static bool contains(const char *text, const char *word) { return std::strstr(text, word) != nullptr; }
 
+// Longest echoed text that leaves room in the output buffer for the rest of its
+// feature line; a longer one would be cut before its closing quote.
+static constexpr size_t FEATURE_TEXT_MAX = 65400;
+
 // A quote or a control character would end or break a feature line.
 static bool fits_feature_line(const char *text) {
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
-        if (*p == '"' || *p < 0x20 || *p == 0x7f) return false;
+    size_t n = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++, n++)
+        if (*p == '"' || *p < 0x20 || *p == 0x7f || n >= FEATURE_TEXT_MAX) return false;
     return true;
 }
 

@@ -672,8 +672,8 @@ bool search_root(game_t *game, int max_depth) {
     game_end_score = 0;
     search_interrupted = false;
 
-    // the histories must hold the deepest search path on top of the game
-    if (game->ply + SEARCH_PLIES + 2 > history_capacity(game)) {
+    // no game move past history_size, and room for the deepest search path on top
+    if (game->ply >= game->history_size || game->ply + SEARCH_PLIES + 2 > history_capacity(game)) {
         game_end_kind = END_HISTORY_FULL;
         return false;
     }

@@ -13,6 +13,7 @@
 #   -o CMD      opponent engine command (default fairymax)
 #   -d DIR      where the PGN and the logs go (default a new temporary dir)
 #   -l SECONDS  bound for each variant's match (default 1500)
+#   -p          let the engines ponder
 #   -i          install xboard, xvfb and the opponent with apt-get when missing
 set -u
 
@@ -27,7 +28,8 @@ opponent=fairymax
 dir=
 limit=1500
 install=0
-while getopts g:v:t:m:a:o:d:l:i opt; do
+ponder=false
+while getopts g:v:t:m:a:o:d:l:pi opt; do
     case $opt in
     g) games=$OPTARG ;;
     v) variants=$OPTARG ;;
@@ -37,6 +39,7 @@ while getopts g:v:t:m:a:o:d:l:i opt; do
     o) opponent=$OPTARG ;;
     d) dir=$OPTARG ;;
     l) limit=$OPTARG ;;
+    p) ponder=true ;;
     i) install=1 ;;
     *) usage ;;
     esac
@@ -79,7 +82,7 @@ play_variant() {
         -variant "$variant" -matchGames "$games" -tc "$tc" -mps "$mps" \
         -adjudicateDrawMoves "$draw_moves" \
         -saveGameFile "$pgn" -popupExitMessage false -popupMoveErrors false \
-        -saveSettingsOnExit false -ponderNextMove false -autoCallFlag true \
+        -saveSettingsOnExit false -ponderNextMove "$ponder" -autoCallFlag true \
         -testClaims true -debugMode true -debugfile "$log" \
         >"$dir/$variant.xboard.out" 2>&1
     rc=$?
