@@ -7,6 +7,8 @@
 
 #include "board/fen.h"
 #include "board/geometry.h"
+#include "board/makemove.h"
+#include "board/notation.h"
 #include "board/random.h"
 #include "driver.h"
 #include "frontend/frontend.h"
@@ -145,6 +147,9 @@ TEST_F(ClockCommands, NodeLimits) {
     EXPECT_EQ(g()->node_limit, uint64_t(2000000) * 2000000000u);
     handle_st("st");  // no number: everything stays
     EXPECT_EQ(st_seconds, 2000000);
+    EXPECT_EQ(g()->node_limit, uint64_t(2000000) * 2000000000u);
+    handle_st("st 0");  // no time, so no nodes
+    EXPECT_EQ(g()->node_limit, 0u);
     handle_maxnodes("maxnodes 12345");
     EXPECT_EQ(g()->node_limit, 12345u);
     handle_maxnodes("maxnodes");
@@ -156,10 +161,100 @@ TEST_F(ClockCommands, GoCountsTheMovesToTheControl) {
     handle_go();
     EXPECT_EQ(g()->moves_left, 40);
     EXPECT_EQ(engine_side, 0);
+    ASSERT_TRUE(play_input_move(g(), "e2e4"));
+    handle_go();
+    EXPECT_EQ(g()->moves_left, 40);
+    EXPECT_EQ(engine_side, 1);
+    ASSERT_TRUE(play_input_move(g(), "e7e5"));
+    handle_go();
+    EXPECT_EQ(g()->moves_left, 39);
     parse_fen(g(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     handle_go();
     EXPECT_EQ(g()->moves_left, 40);
     EXPECT_EQ(engine_side, 1);
+}
+
+// The engine's turn in process: what it prints, and the countdown to the control.
+struct EngineTurn : ClockCommands {
+    int saved_depth = depth_limit;
+    void SetUp() override {
+        ClockCommands::SetUp();
+        g()->post_output = nullptr;
+        depth_limit = 1;
+    }
+    void TearDown() override {
+        depth_limit = saved_depth;
+        ClockCommands::TearDown();
+    }
+    std::string think() {
+        testing::internal::CaptureStdout();
+        engine_think_and_move();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(EngineTurn, MovesCountDownAndRefillAtTheControl) {
+    handle_level("level 3 5 0");
+    for (int expected : {2, 1, 3, 2}) {
+        EXPECT_EQ(think().rfind("move ", 0), 0u);
+        EXPECT_EQ(g()->moves_left, expected);
+    }
+}
+
+TEST_F(EngineTurn, NodeRateWithoutFixedTimeIsWarnedAndUsedAsANodeCount) {
+    nps_setting = 1000;
+    const std::string out = think();
+    EXPECT_EQ(out.rfind("telluser Warning: specifying NPS without fixed time per move is not implemented\nmove ", 0), 0u)
+        << out;
+    EXPECT_EQ(g()->node_limit, 1000u);
+}
+
+// The expected reply leaves the engine a single legal move, so the ponder
+// search ends at once whatever waits on standard input.
+TEST_F(EngineTurn, PonderingRestoresWhatItChanged) {
+    parse_fen(g(), "1q5k/8/8/8/8/8/8/K7 b - - 0 1");
+    ASSERT_TRUE(play_input_move(g(), "b8b2"));
+    const move_t reply = g()->move_history[g()->ply - 1];
+    unmake_move(g());
+    const uint64_t hash = g()->board.hash;
+    g()->ponder_move = reply;
+    g()->input_handler = handle_think_input;
+    g()->stop_check = check_fixed_time;
+    g()->node_limit = 777;
+    engine_ponder();
+    EXPECT_EQ(g()->input_handler, handle_think_input);
+    EXPECT_EQ(g()->stop_check, check_fixed_time);
+    EXPECT_EQ(g()->node_limit, 777u);
+    EXPECT_EQ(g()->pondering, 0);
+    EXPECT_EQ(g()->ply, 0);
+    EXPECT_EQ(g()->board.hash, hash);
+    EXPECT_TRUE(g()->ponder_move == reply || g()->ponder_move == 0);
+
+    // a reply the position does not have is dropped, and nothing is played
+    parse_fen(g(), "7k/8/8/8/8/8/8/K7 b - - 0 1");
+    g()->ponder_move = reply;
+    engine_ponder();
+    EXPECT_EQ(g()->ponder_move, 0u);
+    EXPECT_EQ(g()->ply, 0);
+}
+
+TEST_F(EngineTurn, ResultFollowsTheScoreOfTheEnd) {
+    struct {
+        const char *fen;
+        int checkmate_score;
+        const char *result;
+    } cases[] = {
+        {"R3k3/8/4K3/8/8/8/8/8 b - - 0 1", -16000, "1-0 {White mates}\n"},
+        {"r3K3/8/4k3/8/8/8/8/8 w - - 0 1", -16000, "0-1 {Black mates}\n"},
+        {"R3k3/8/4K3/8/8/8/8/8 b - - 0 1", 16000, "0-1 {Black mates}\n"},  // a rule where the mated side wins
+        {"R3k3/8/4K3/8/8/8/8/8 b - - 0 1", 0, "1/2-1/2 {Stalemate}\n"},    // a mate scored as a draw: no winner
+    };
+    for (const auto &c : cases) {
+        g()->rules.checkmate_score = int16_t(c.checkmate_score);
+        parse_fen(g(), c.fen);
+        EXPECT_EQ(think(), c.result) << c.fen << " " << c.checkmate_score;
+    }
 }
 
 TEST_F(ClockCommands, MemoryResizesTheTable) {

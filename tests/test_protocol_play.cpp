@@ -93,6 +93,9 @@ TEST_F(Play, ResultLines) {
         {{"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 100 80"}, "1/2-1/2 {Draw by 50 move rule}"},
         {{"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
          "1/2-1/2 {Draw by repetition rule}"},
+        {{"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1"}, "1/2-1/2 {Insufficient material}"},
+        // a bare king loses in shatranj: the winner follows the rule's score (last: the variant stays)
+        {{"variant shatranj", "force", "setboard 4k3/8/8/8/8/8/3R4/4K3 b - - 0 1"}, "1-0 {White mates}"},
     };
     for (const auto &c : cases) {
         e.send("new");
@@ -101,6 +104,32 @@ TEST_F(Play, ResultLines) {
         e.send("go");
         EXPECT_EQ(answer(), c.result);
     }
+}
+
+TEST_F(Play, MoveLineForms) {
+    struct {
+        std::vector<std::string> commands;
+        const char *move;
+    } cases[] = {
+        {{"new", "force", "setboard 6br/5Ppk/6pp/8/8/8/8/K7 w - - 0 1"}, "move f7f8n"},  // mates as a knight only
+        {{"new", "force", "sd 1", "setboard 3qk3/4P3/8/8/8/8/8/4K3 w - - 0 1"}, "move e7d8q"},  // takes a queen
+        {{"new", "force", "sd 1", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1"}, "move O-O"},
+        {{"new", "force", "sd 1", "setboard r3k3/8/8/8/8/8/8/4K3 b q - 0 1"}, "move O-O-O"},
+        {{"new", "force", "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}, "move d1d8 "},  // ends in a blank
+    };
+    for (const auto &c : cases) {
+        for (const auto &command : c.commands) e.send(command);
+        e.send("go");
+        EXPECT_EQ(answer(), c.move);
+    }
+    // a drop: letter, "@" and square, without a promotion character
+    e.send("variant burmese");
+    e.send("force");
+    e.send("sd 1");
+    e.send("go");
+    const std::string drop = e.wait_line("move ");
+    EXPECT_EQ(drop.find('@'), 6u) << drop;
+    EXPECT_NE(drop.back(), ' ') << drop;
 }
 
 TEST_F(Play, SingleLegalMoveIsPlayedWithoutThinking) {
@@ -241,6 +270,7 @@ TEST(PlayConsole, AnalysisNeverMoves) {
     EXPECT_GE(lines, 1u);
     EXPECT_LE(lines, 2u) << e.output();
     e.send("exit");
+    e.send("g1h1");  // the engine stays inactive: no reply
     e.send("ping 1");
     ASSERT_NE(e.wait_line("pong 1"), "");
 

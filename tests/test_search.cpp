@@ -1,6 +1,8 @@
 // The quiescence, alpha-beta and root searches on positions set up in code.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -193,10 +195,23 @@ TEST_F(Search, MateInTwoStopsDeepening) {
 }
 
 TEST_F(Search, AnalysisDoesNotMove) {
+    // while analysing the budget polls standard input: give it one with nothing waiting
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int saved = dup(0);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(dup2(fds[0], 0), 0);
+
     load(nullptr);
     game->analysing = 1;
     game->pondering = 1;
-    ASSERT_TRUE(search_root(game, 3));
+    const bool moved = search_root(game, 3);
+
+    dup2(saved, 0);
+    close(saved);
+    close(fds[0]);
+    close(fds[1]);
+    ASSERT_TRUE(moved);
     EXPECT_EQ(game->ply, 0);
     EXPECT_EQ(game->ponder_move, 0u);
     EXPECT_EQ(thinking.size(), 2u);
@@ -258,19 +273,22 @@ TEST_F(Search, RootPlaysOnlyLegalMoves) {
 TEST_F(Search, QuiescenceStandsPat) {
     struct {
         const char *fen;
-        int alpha, beta;
+        int alpha, beta, qdepth;
         int extra;  // added to the stand-pat score
     } cases[] = {
-        {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -16000, 16000, 0},  // mated: no mate score here
-        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", -16000, 16000, 0},     // only a losing capture
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", -16000, 16000, 0},         // nothing to capture
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 3000, 3001, 600},       // hopeless: stand + gain + 500
+        {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -16000, 16000, 0, 0},  // mated: no mate score here
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", -16000, 16000, 0, 0},     // only a losing capture
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", -16000, 16000, 0, 0},         // nothing to capture
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 3000, 3001, 0, 600},       // hopeless: stand + gain + 500
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", -16000, 16000, -21, 0},    // too deep to take the queen
     };
     for (const auto &c : cases) {
         load(c.fen);
         const int stand = evaluate_position(game, game->board.side_to_move, c.alpha, c.beta);
-        EXPECT_EQ(search_quiescence(game, c.alpha, c.beta, 0, 0), stand + c.extra) << c.fen;
+        EXPECT_EQ(search_quiescence(game, c.alpha, c.beta, c.qdepth, 0), stand + c.extra) << c.fen;
     }
+    load("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");  // the same capture at a normal depth
+    EXPECT_GT(search_quiescence(game, -16000, 16000, 0, 0), evaluate_position(game, 0, -16000, 16000) + 500);
 }
 
 TEST_F(Search, AlphaBetaGameEndScores) {
@@ -281,12 +299,58 @@ TEST_F(Search, AlphaBetaGameEndScores) {
         {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -16000},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
         {"8/8/8/8/8/8/8/k1K5 w - - 0 1", 0},
+        {"8/8/8/8/8/8/8/R3K3 b - - 0 1", -16000},  // no pieces at all
     };
     for (const auto &c : cases) {
         load(c.fen);
         search_aborted = false;
         EXPECT_EQ(search_alpha_beta(game, -16000, 16000, 3, 0), c.expected) << c.fen;
     }
+}
+
+// A repeated position scores by the variant's rule, unless the side is in check.
+TEST_F(Search, RepetitionScoreForTheSideToMove) {
+    load(nullptr);
+    game->rules.repetition_score = -300;
+    play({"g1f3", "g8f6", "f3g1", "f6g8"});
+    search_aborted = false;
+    EXPECT_EQ(search_alpha_beta(game, -16000, 16000, 3, 0), -300);
+
+    load("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1");
+    game->rules.repetition_score = -300;
+    play({"e1d1", "e2d2", "d1e1", "d2e2"});  // white in check each time
+    search_aborted = false;
+    EXPECT_NE(search_alpha_beta(game, -16000, 16000, 3, 0), -300);
+}
+
+// Table scores are trusted only while the 50-move counter is low; the move is
+// still tried first.
+TEST_F(Search, TableScoresIgnoredNearTheFiftyMoveRule) {
+    for (int counter : {0, 80}) {
+        char fen[80];
+        std::snprintf(fen, sizeof fen, "4k3/8/8/8/8/8/8/R3K3 w - - %d 60", counter);
+        load(fen);
+        store_tt_entry(game->tt, game->board.hash, 50, 1234, TT_EXACT, encode_quiet(ROOK, 0, sq("a1"), ROOK, sq("a7")));
+        search_aborted = false;
+        const int v = search_alpha_beta(game, -16000, 16000, 3, 0);
+        if (counter == 0) {
+            EXPECT_EQ(v, 1234);
+        } else {
+            EXPECT_NE(v, 1234);
+            EXPECT_NE(game->best_move[0], 0u);
+        }
+    }
+}
+
+// Windows beyond the fastest mate from this ply: a null window returns its
+// bound, a wide one is searched statically with a one-point window.
+TEST_F(Search, MateDistanceWindowCollapse) {
+    load(nullptr);
+    search_aborted = false;
+    EXPECT_EQ(search_alpha_beta(game, 15995, 15996, 5, 10), 15995);
+    const int quiet = search_quiescence(game, 15996, 15997, 0, 10);
+    EXPECT_EQ(search_alpha_beta(game, 15995, 16000, 5, 10), quiet);
+    EXPECT_EQ(game->ply, 0);
 }
 
 // Nodes at the bottom of the per-ply tables are scored statically, however

@@ -64,6 +64,20 @@ TEST_F(TimeBudget, ExtraTimeOnlyWhileTheClockAllows) {
     EXPECT_LT(allot_move_time(game), 3000);
 }
 
+// A root fail-low grants half the time spent plus the increment; a huge
+// increment from the GUI saturates instead of wrapping.
+TEST_F(TimeBudget, FailLowAllowance) {
+    game->clock_side = 1;
+    game->increment[0] = 0;
+    game->increment[1] = 500;
+    game->search_start = get_time_us() - 3000 * 1000ull;
+    const int extra = fail_low_extra_time(game);
+    EXPECT_GE(extra, 2000);
+    EXPECT_LT(extra, 2600);
+    game->increment[1] = 2147483000;
+    EXPECT_EQ(fail_low_extra_time(game), 2147483647);
+}
+
 TEST_F(TimeBudget, FixedTimeAndNoLimit) {
     EXPECT_EQ(allot_move_time(game), 2147483647);  // no check installed
     game->fixed_time = 5000;

@@ -56,7 +56,7 @@ void set_position(const char *fen) {
 
 // "st" and "nps" together give a node budget, computed without overflow.
 void apply_node_rate(game_t *game) {
-    if (!game || st_seconds <= 0 || nps_setting <= 0) return;
+    if (nps_setting <= 0) return;
     game->node_limit = uint64_t(int64_t(st_seconds) * int64_t(nps_setting));
 }
 
@@ -172,7 +172,7 @@ void handle_nps(const char *line) {
     game_t *game = playing_game();
     if (!game) return;
     game->node_limit = 0;
-    apply_node_rate(game);
+    if (st_seconds > 0) apply_node_rate(game);
 }
 
 void handle_maxnodes(const char *line) {

@@ -61,7 +61,8 @@ void send_move_line(move_t m) {
 }
 
 void send_result_line(const game_t *game) {
-    if (decisive_result) {
+    // a rule that scores an end as 0 (a mate counted as a draw) names no winner
+    if (decisive_result && game_end_score != 0) {
         // the end's score is that of the side to move: its sign names the winner
         const int mover = game->board.side_to_move;
         const int winner = game_end_score > 0 ? mover : mover ^ 1;

@@ -816,7 +816,7 @@ bool search_root(game_t *game, int max_depth) {
                         lower = s - down > -16000 ? s - down : -16000;
                         down *= 100;
                     }
-                    game->extra_time = elapsed_ms(game) / 2 + game->increment[game->clock_side & 1];
+                    game->extra_time = fail_low_extra_time(game);
                     r = 0;
                     continue;
                 }

@@ -41,6 +41,11 @@ int32_t allot_move_time(game_t *game) {
     return budget > NO_LIMIT ? NO_LIMIT : int32_t(budget);
 }
 
+int32_t fail_low_extra_time(const game_t *game) {
+    const int64_t extra = int64_t(elapsed_ms(game) / 2) + game->increment[game->clock_side & 1];
+    return extra > NO_LIMIT ? NO_LIMIT : extra < -NO_LIMIT ? -NO_LIMIT : int32_t(extra);
+}
+
 bool check_fixed_time(game_t *game) { return elapsed_ms(game) >= game->fixed_time; }
 
 bool check_clock_time(game_t *game) { return elapsed_ms(game) >= allot_move_time(game); }
