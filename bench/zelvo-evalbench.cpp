@@ -5,7 +5,6 @@
 //
 //   zelvo-evalbench VARIANT DEPTH [FEN]
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,20 +19,12 @@
 #include "board/random.h"
 #include "frontend/frontend.h"
 #include "search/evaluate.h"
+#include "support/perft_walk.h"
+#include "support/tool_game.h"
 
 namespace {
 
 constexpr int MAX_DEPTH = 8;
-bool fen_error = false;
-
-void report_fen_error(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    fen_error = true;
-}
-
 [[noreturn]] void usage(const char *why) {
     std::fprintf(stderr, "zelvo-evalbench: %s\nusage: zelvo-evalbench VARIANT DEPTH [FEN]\n", why);
     std::exit(2);
@@ -50,14 +41,10 @@ void walk(game_t *game, int depth, bool evaluate, tally_t *tally) {
     if (evaluate) tally->checksum += evaluate_position(game, side, -SCORE_MATE, SCORE_MATE);
     tally->evaluations++;
     if (depth == 0) return;
-    b->in_check = is_in_check(b, side);
-    move_list_t list;
-    generate_moves(&list, b, side);
-    for (int i = 0; i < list.count; i++) {
-        make_move(game, list.moves[i]);
-        if (!is_in_check(b, side)) walk(game, depth - 1, evaluate, tally);
-        unmake_move(game);
-    }
+    sum_over_legal_moves(game, [&](move_t) -> uint64_t {
+        walk(game, depth - 1, evaluate, tally);
+        return 0;
+    });
 }
 
 double timed_walk(game_t *game, int depth, bool evaluate, tally_t *tally) {
@@ -82,27 +69,9 @@ int main(int argc, char **argv) {
     long depth = std::strtol(argv[2], &end, 10);
     if (end == argv[2] || *end || depth < 0 || depth > MAX_DEPTH)
         usage(("DEPTH must be a number from 0 to " + std::to_string(MAX_DEPTH)).c_str());
-    std::string fen;
-    for (int arg = 3; arg < argc; arg++) {
-        if (!fen.empty()) fen += ' ';
-        fen += argv[arg];
-    }
+    const std::string fen = joined_words(3, argc, argv);
 
-    build_lookup_tables64();
-    init_hash_keys();
-    setup_fn setup = find_setup_by_name(argv[1]);
-    game_t *game = setup ? setup() : nullptr;
-    if (!game) usage((std::string("unknown variant '") + argv[1] + "'").c_str());
-    game->tt_size = 1024;
-    reset_game(game);
-    if (!fen.empty()) {
-        game->error_output = report_fen_error;
-        parse_fen(game, fen.c_str());
-        if (fen_error) {
-            free_game(game);
-            usage(("bad FEN '" + fen + "'").c_str());
-        }
-    }
+    game_t *game = tool_game(argv[1], fen, usage);
 
     tally_t positions;
     double walk_ms = 1e300;

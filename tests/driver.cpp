@@ -95,7 +95,7 @@ bool EngineProcess::pump(double seconds) {
     return true;
 }
 
-std::string EngineProcess::wait_line(const std::string &text, double seconds) {
+template <class Match> std::string EngineProcess::wait_matching_line(Match match, double seconds) {
     double end = now_seconds() + seconds;
     timed_out_ = false;
     for (;;) {
@@ -103,7 +103,7 @@ std::string EngineProcess::wait_line(const std::string &text, double seconds) {
         while ((nl = out_.find('\n', consumed_)) != std::string::npos) {
             std::string line = out_.substr(consumed_, nl - consumed_);
             consumed_ = nl + 1;
-            if (line.find(text) != std::string::npos) return line;
+            if (match(line)) return line;
         }
         double left = end - now_seconds();
         if (left <= 0 || (!pump(left) && out_.find('\n', consumed_) == std::string::npos)) {
@@ -111,46 +111,36 @@ std::string EngineProcess::wait_line(const std::string &text, double seconds) {
             return "";
         }
     }
+}
+
+std::string EngineProcess::wait_line(const std::string &text, double seconds) {
+    return wait_matching_line([&](const std::string &line) { return line.find(text) != std::string::npos; }, seconds);
 }
 
 std::string EngineProcess::wait_line_exact(const std::string &want, double seconds) {
-    double end = now_seconds() + seconds;
-    timed_out_ = false;
-    for (;;) {
-        size_t nl;
-        while ((nl = out_.find('\n', consumed_)) != std::string::npos) {
-            std::string line = out_.substr(consumed_, nl - consumed_);
-            consumed_ = nl + 1;
+    wait_matching_line(
+        [&](const std::string &line) {
             // a prompt written before the line has no newline of its own
-            if (line == want || (line.size() > want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0 &&
-                                 line[line.size() - want.size() - 1] == '>'))
-                return want;
-        }
-        double left = end - now_seconds();
-        if (left <= 0 || (!pump(left) && out_.find('\n', consumed_) == std::string::npos)) {
-            timed_out_ = true;
-            return "";
-        }
-    }
+            return line == want ||
+                   (line.size() > want.size() && line.compare(line.size() - want.size(), want.size(), want) == 0 &&
+                    line[line.size() - want.size() - 1] == '>');
+        },
+        seconds);
+    return timed_out_ ? "" : want;
 }
 
-bool EngineProcess::wait_text(const std::string &text, double seconds) {
+bool EngineProcess::wait_buffer(const std::string &buffer, const std::string &text, double seconds) {
     double end = now_seconds() + seconds;
-    while (out_.find(text) == std::string::npos) {
+    while (buffer.find(text) == std::string::npos) {
         double left = end - now_seconds();
-        if (left <= 0 || !pump(left)) return out_.find(text) != std::string::npos;
+        if (left <= 0 || !pump(left)) return buffer.find(text) != std::string::npos;
     }
     return true;
 }
 
-bool EngineProcess::wait_stderr(const std::string &text, double seconds) {
-    double end = now_seconds() + seconds;
-    while (err_.find(text) == std::string::npos) {
-        double left = end - now_seconds();
-        if (left <= 0 || !pump(left)) return err_.find(text) != std::string::npos;
-    }
-    return true;
-}
+bool EngineProcess::wait_text(const std::string &text, double seconds) { return wait_buffer(out_, text, seconds); }
+
+bool EngineProcess::wait_stderr(const std::string &text, double seconds) { return wait_buffer(err_, text, seconds); }
 
 void EngineProcess::drain(double seconds) {
     double end = now_seconds() + seconds;

@@ -36,6 +36,10 @@ public:
 
 private:
     bool pump(double seconds);
+    // Consumes stdout lines until one satisfies match; that line, or "" with timed_out() set.
+    template <class Match> std::string wait_matching_line(Match match, double seconds);
+    // Waits until the stream's buffer (out_ or err_) holds text.
+    bool wait_buffer(const std::string &buffer, const std::string &text, double seconds);
     int pid_ = -1;
     int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1;
     std::string out_, err_;

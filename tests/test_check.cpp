@@ -8,28 +8,9 @@
 #include "board/random.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
-
-game_ptr ready(setup_fn setup, const char *fen) {
-    static bool started = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)started;
-    game_t *g = setup();
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    parse_fen(g, fen);
-    return game_ptr(g);
-}
 
 struct check_case_t {
     const char *fen;
@@ -38,7 +19,7 @@ struct check_case_t {
 };
 
 void expect_checks(setup_fn setup, const check_case_t &c) {
-    game_ptr g = ready(setup, c.fen);
+    game_ptr g = new_game(setup, c.fen);
     ASSERT_TRUE(g);
     EXPECT_EQ(is_in_check(&g->board, 0), c.white) << c.why << ": " << c.fen;
     EXPECT_EQ(is_in_check(&g->board, 1), c.black) << c.why << ": " << c.fen;

@@ -19,6 +19,7 @@
 #include "search/evaluate.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/perft_walk.h"
 
 namespace {
 
@@ -385,16 +386,10 @@ std::string write_fen(const game_t *game) {
 void collect_positions(game_t *game, int depth, std::vector<std::string> *out) {
     out->push_back(write_fen(game));
     if (depth == 0) return;
-    board_t *b = &game->board;
-    int side = b->side_to_move;
-    b->in_check = is_in_check(b, side);
-    move_list_t list;
-    generate_moves(&list, b, side);
-    for (int i = 0; i < list.count; i++) {
-        make_move(game, list.moves[i]);
-        if (!is_in_check(b, side)) collect_positions(game, depth - 1, out);
-        unmake_move(game);
-    }
+    sum_over_legal_moves(game, [&](move_t) -> uint64_t {
+        collect_positions(game, depth - 1, out);
+        return 0;
+    });
 }
 
 TEST(EvaluationSymmetry, MirrorFen) {

@@ -13,34 +13,10 @@
 #include "search/evaltables.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
+#include "support/perft_walk.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
-
-game_ptr new_game(setup_fn setup, const char *fen = nullptr) {
-    static bool started = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)started;
-    game_t *g = setup();
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    if (fen) parse_fen(g, fen);
-    return game_ptr(g);
-}
-
-int find_type(const game_t *g, char letter) {
-    for (int t = 0; t < g->rules.num_types; t++)
-        if (g->rules.symbols[t] && std::strchr(g->rules.symbols[t], letter)) return t;
-    return -1;
-}
 
 // Every member of the position but the in-check flag and the stale entries
 // of empty squares.
@@ -105,29 +81,30 @@ template <class BB> void expect_consistent(const board_t &b) {
 // Perft that checks make and take-back at every node; answers the leaf count.
 template <class BB> uint64_t checked_perft(game_t *g, int depth) {
     board_t *b = &g->board;
-    int side = b->side_to_move;
-    b->in_check = is_in_check(b, side);
-    move_list_t list;
-    generate_moves(&list, b, side);
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.count; i++) {
-        const board_t before = *b;
-        const int64_t ply = g->ply;
-        make_move(g, list.moves[i]);
-        expect_consistent<BB>(*b);
-        if (::testing::Test::HasFatalFailure()) return 0;
-        const int index = int(b->hash & 0xffff);
-        const int32_t reached = g->repetition_count[index];
-        EXPECT_GE(reached, 1);
-        if (!is_in_check(b, side)) nodes += depth > 1 ? checked_perft<BB>(g, depth - 1) : 1;
-        EXPECT_EQ(g->repetition_count[index], reached);
-        unmake_move(g);
-        EXPECT_EQ(g->repetition_count[index], reached - 1);
-        EXPECT_EQ(g->ply, ply);
-        expect_same_position<BB>(*b, before);
-        if (::testing::Test::HasFatalFailure()) return 0;
-    }
-    return nodes;
+    const board_t before = *b;
+    const int64_t ply = g->ply;
+    int index = 0;
+    int32_t reached = 0;
+    const uint64_t nodes = walk_generated_moves(
+        g,
+        [&](move_t, bool legal) -> uint64_t {
+            expect_consistent<BB>(*b);
+            if (::testing::Test::HasFatalFailure()) return 0;
+            index = int(b->hash & 0xffff);
+            reached = g->repetition_count[index];
+            EXPECT_GE(reached, 1);
+            uint64_t n = !legal ? 0 : depth > 1 ? checked_perft<BB>(g, depth - 1) : 1;
+            EXPECT_EQ(g->repetition_count[index], reached);
+            return n;
+        },
+        [&](move_t) {
+            if (::testing::Test::HasFatalFailure()) return false;
+            EXPECT_EQ(g->repetition_count[index], reached - 1);
+            EXPECT_EQ(g->ply, ply);
+            expect_same_position<BB>(*b, before);
+            return !::testing::Test::HasFatalFailure();
+        });
+    return ::testing::Test::HasFatalFailure() ? 0 : nodes;
 }
 
 uint64_t checked_perft(game_t *g, int depth) {

@@ -17,6 +17,7 @@
 #include "board/random.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/perft_walk.h"
 
 namespace {
 
@@ -72,22 +73,6 @@ move_list_t generated(game_t *g, int side = -1) {
     list.count = 12345;
     generate_moves(&list, &g->board, side < 0 ? g->board.side_to_move : side);
     return list;
-}
-
-// Legal moves the way the searches count them.
-uint64_t perft(game_t *g, int depth) {
-    board_t *b = &g->board;
-    int side = b->side_to_move;
-    b->in_check = is_in_check(b, side);
-    move_list_t list;
-    generate_moves(&list, b, side);
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.count; i++) {
-        make_move(g, list.moves[i]);
-        if (!is_in_check(b, side)) nodes += depth > 1 ? perft(g, depth - 1) : 1;
-        unmake_move(g);
-    }
-    return nodes;
 }
 
 const move_t *find_move(const move_list_t &list, const std::string &t) {
@@ -397,11 +382,11 @@ const perft_case_t PERFT_CASES[] = {
 TEST(MoveGeneration, PerftOnBothWidths) {
     for (const perft_case_t &c : PERFT_CASES) {
         game_ptr narrow = orthodox(c.fen);
-        EXPECT_EQ(perft(narrow.get(), c.depth), c.nodes) << c.fen;
+        EXPECT_EQ(perft_count(narrow.get(), c.depth), c.nodes) << c.fen;
         start_tables();
         game_ptr wide = ready(setup_orthodox_9x9(), widened(c.fen).c_str());
         ASSERT_TRUE(wide->board.large);
-        EXPECT_EQ(perft(wide.get(), c.depth), c.nodes) << widened(c.fen);
+        EXPECT_EQ(perft_count(wide.get(), c.depth), c.nodes) << widened(c.fen);
     }
 }
 

@@ -15,34 +15,9 @@
 #include "frontend/frontend.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
-
-game_ptr new_game(setup_fn setup, const char *fen = nullptr) {
-    static bool started = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)started;
-    game_t *g = setup();
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    if (fen) parse_fen(g, fen);
-    return game_ptr(g);
-}
-
-int find_type(const game_t *g, char letter) {
-    for (int t = 0; t < g->rules.num_types; t++)
-        if (g->rules.symbols[t] && std::strchr(g->rules.symbols[t], letter)) return t;
-    return -1;
-}
 
 int sq(const char *name) { return (name[0] - 'a') + (name[1] - '1') * board_width; }
 

@@ -32,6 +32,7 @@
 #include "board/random.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/perft_walk.h"
 
 namespace {
 
@@ -83,22 +84,6 @@ game_ptr start_game(const std::string &variant, const char *fen = nullptr) {
     return g;
 }
 
-// Legality as the searches decide it: make, drop a move that leaves the mover in check.
-uint64_t perft(game_t *game, int depth) {
-    board_t *b = &game->board;
-    const int side = b->side_to_move;
-    b->in_check = is_in_check(b, side);
-    move_list_t list;
-    generate_moves(&list, b, side);
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.count; i++) {
-        make_move(game, list.moves[i]);
-        if (!is_in_check(b, side)) nodes += depth > 1 ? perft(game, depth - 1) : 1;
-        unmake_move(game);
-    }
-    return nodes;
-}
-
 struct perft_case {
     const char *variant;
     const char *fen;  // null: the start position
@@ -110,7 +95,7 @@ void expect_perft(const perft_case &c) {
     SCOPED_TRACE(std::string(c.variant) + " " + (c.fen ? c.fen : "start"));
     game_ptr g = start_game(c.variant, c.fen);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(perft(g.get(), c.depth), c.nodes) << "depth " << c.depth;
+    EXPECT_EQ(perft_count(g.get(), c.depth), c.nodes) << "depth " << c.depth;
 }
 
 TEST(VariantPerft, StartPositionsAgreeWithTheOtherEngine) {
@@ -231,7 +216,7 @@ TEST(VariantPerft, BerolinaDiagonalDoubleStepSetsTheEnPassantSquare) {
     EXPECT_EQ(field_square(move_field(ep, 1)), 26);
     make_move(g.get(), ep);
     EXPECT_FALSE(bb_has(g->board.side_pieces.at<bitboard64_t>(0), 26));
-    EXPECT_EQ(perft(g.get(), 1), 4u);  // the lone white King, kept off d2
+    EXPECT_EQ(perft_count(g.get(), 1), 4u);  // the lone white King, kept off d2
 }
 
 TEST(VariantPerft, GrandPromotionsRespectTheCountLimits) {

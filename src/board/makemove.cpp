@@ -15,6 +15,37 @@ inline void apply_holdings(board_t *b, move_t m, int sign) {
     b->holdings[rec & 15][(rec >> 4) & 1] = uint8_t(b->holdings[rec & 15][(rec >> 4) & 1] + sign * count);
 }
 
+// Takes the piece of the field off its square, with all the incremental
+// members; answers the square's bit.
+template <class BB> inline BB lift_piece(board_t *b, const rules_t *r, uint32_t f) {
+    int t = field_type(f), c = field_side(f), q = field_square(f);
+    BB bit = bb_square<BB>(q);
+    b->side_pieces.at<BB>(c) ^= bit;
+    b->type_pieces.at<BB>(t) ^= bit;
+    bb_ref<BB>(b->royal) &= ~bit;
+    uint64_t key = piece_key[t][c][q];
+    b->hash ^= key;
+    if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+    b->material[c] -= r->value[t];
+    b->pst_sum -= piece_square[t][c][q];
+    return bit;
+}
+
+// Sets the piece of the field on its (empty) square, with all the incremental members.
+template <class BB> inline void put_piece(board_t *b, const rules_t *r, uint32_t f) {
+    int t = field_type(f), c = field_side(f), q = field_square(f);
+    BB bit = bb_square<BB>(q);
+    b->side_pieces.at<BB>(c) ^= bit;
+    b->type_pieces.at<BB>(t) ^= bit;
+    if (r->flags[t] & PF_ROYAL) bb_ref<BB>(b->royal) |= bit;
+    b->piece_at[q] = uint8_t(t);
+    uint64_t key = piece_key[t][c][q];
+    b->hash ^= key;
+    if (t == r->pawn_type[c]) b->pawn_hash ^= key;
+    b->pst_sum += piece_square[t][c][q];
+    b->material[c] += r->value[t];
+}
+
 template <class BB> void make_move_t(game_t *game, move_t m) {
     board_t *b = &game->board;
     const rules_t *r = b->rules;
@@ -28,37 +59,12 @@ template <class BB> void make_move_t(game_t *game, move_t m) {
     game->ep_victim_history[p] = b->ep_victim;
     game->castled_history[p] = b->castled[s];
 
-    BB &royal = bb_ref<BB>(b->royal);
     BB &unmoved = bb_ref<BB>(b->unmoved);
     // pick-ups first, so the drops never meet an occupied square
-    for (int i = 0; i < pickups; i++) {
-        uint32_t f = move_field(m, i);
-        int t = field_type(f), c = field_side(f), q = field_square(f);
-        BB bit = bb_square<BB>(q);
-        b->side_pieces.at<BB>(c) ^= bit;
-        b->type_pieces.at<BB>(t) ^= bit;
-        royal &= ~bit;
-        unmoved &= ~bit;
-        uint64_t key = piece_key[t][c][q];
-        b->hash ^= key;
-        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
-        b->material[c] -= r->value[t];
-        b->pst_sum -= piece_square[t][c][q];
-    }
-    for (int i = pickups; i < pickups + drops; i++) {
-        uint32_t f = move_field(m, i);
-        int t = field_type(f), c = field_side(f), q = field_square(f);
-        BB bit = bb_square<BB>(q);
-        b->side_pieces.at<BB>(c) ^= bit;
-        b->type_pieces.at<BB>(t) ^= bit;
-        if (r->flags[t] & PF_ROYAL) royal |= bit;
-        b->piece_at[q] = uint8_t(t);
-        uint64_t key = piece_key[t][c][q];
-        b->hash ^= key;
-        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
-        b->pst_sum += piece_square[t][c][q];
-        b->material[c] += r->value[t];
-    }
+    for (int i = 0; i < pickups; i++)
+        unmoved &= ~lift_piece<BB>(b, r, move_field(m, i));
+    for (int i = pickups; i < pickups + drops; i++)
+        put_piece<BB>(b, r, move_field(m, i));
     if (pickups == 2 && drops == 2) b->castled[s] = 1;
     if (b->has_holdings && (m & MOVE_HOLDINGS)) apply_holdings(b, m, 1);
     if (!(m & MOVE_KEEP_SIDE)) {
@@ -91,34 +97,10 @@ template <class BB> void unmake_move_t(game_t *game) {
         b->side_to_move = next_side[b->side_to_move];
         b->hash ^= side_key;
     }
-    BB &royal = bb_ref<BB>(b->royal);
-    for (int i = pickups; i < pickups + drops; i++) {
-        uint32_t f = move_field(m, i);
-        int t = field_type(f), c = field_side(f), q = field_square(f);
-        BB bit = bb_square<BB>(q);
-        b->side_pieces.at<BB>(c) ^= bit;
-        b->type_pieces.at<BB>(t) ^= bit;
-        royal &= ~bit;
-        uint64_t key = piece_key[t][c][q];
-        b->hash ^= key;
-        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
-        b->material[c] -= r->value[t];
-        b->pst_sum -= piece_square[t][c][q];
-    }
-    for (int i = 0; i < pickups; i++) {
-        uint32_t f = move_field(m, i);
-        int t = field_type(f), c = field_side(f), q = field_square(f);
-        BB bit = bb_square<BB>(q);
-        b->side_pieces.at<BB>(c) ^= bit;
-        b->type_pieces.at<BB>(t) ^= bit;
-        if (r->flags[t] & PF_ROYAL) royal |= bit;
-        b->piece_at[q] = uint8_t(t);
-        uint64_t key = piece_key[t][c][q];
-        b->hash ^= key;
-        if (t == r->pawn_type[c]) b->pawn_hash ^= key;
-        b->pst_sum += piece_square[t][c][q];
-        b->material[c] += r->value[t];
-    }
+    for (int i = pickups; i < pickups + drops; i++)
+        lift_piece<BB>(b, r, move_field(m, i));
+    for (int i = 0; i < pickups; i++)
+        put_piece<BB>(b, r, move_field(m, i));
     if (b->has_holdings && (m & MOVE_HOLDINGS)) apply_holdings(b, m, -1);
     b->unmoved = game->unmoved_history[p];
     b->ep_square = game->ep_history[p];

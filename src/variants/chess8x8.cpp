@@ -8,29 +8,15 @@
 
 using namespace builtin;
 
-namespace {
-
-// Prologue of every 8x8 set-up here.
-game_t *new_8x8_record() {
-    game_t *game = new_variant_record();
-    if (!game) return nullptr;
-    init_board_geometry(game, 8, 8);
-    reset_piece_slots();
-    return game;
-}
-
-}  // namespace
-
 game_t *setup_knightmate() {
-    game_t *game = new_8x8_record();
+    game_t *game = new_record(8, 8);
     if (!game) return nullptr;
     add_knight(game, PF_ROYAL | PF_CASTLE);
     add_bishop(game);
     add_rook(game);
     add_queen(game);
     add_king(game, 0);
-    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "QRBK");
-    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "QRBK");
+    add_pawns(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), rank_zone(0), "QRBK");
     set_double_steps(game, 1, 6);
     set_value_by_letter(game, 'Q', 950);
     set_value_by_letter(game, 'R', 500);
@@ -45,12 +31,9 @@ game_t *setup_knightmate() {
 }
 
 game_t *setup_berolina() {
-    game_t *game = new_8x8_record();
+    game_t *game = new_record(8, 8);
     if (!game) return nullptr;
-    add_knight(game);
-    add_bishop(game);
-    add_rook(game);
-    add_queen(game);
+    add_chess_pieces(game);
     add_king(game, PF_ROYAL | PF_CASTLE);
     move_desc_t move = parse_step_move("step NE, NW");
     move_desc_t capture = parse_step_move("step N");
@@ -72,16 +55,15 @@ game_t *setup_berolina() {
 }
 
 game_t *setup_amazon() {
-    game_t *game = new_8x8_record();
+    game_t *game = new_record(8, 8);
     if (!game) return nullptr;
     move_desc_t knight = add_knight(game);
     add_bishop(game);
     add_rook(game);
     move_desc_t amazon = knight | parse_slide_hop_move("slide (H,V,D,A)");
-    add_piece_type(game, amazon, amazon, 0, NO_ZONE, "", "Amazon", "A,a", "A");
+    add_plain_piece(game, amazon, "Amazon", "A,a", "A");
     add_king(game, PF_ROYAL | PF_CASTLE);
-    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "ARBN");
-    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "ARBN");
+    add_pawns(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), rank_zone(0), "ARBN");
     set_double_steps(game, 1, 6);
     set_value_by_letter(game, 'A', 1200);
     set_value_by_letter(game, 'R', 500);
@@ -96,15 +78,12 @@ game_t *setup_amazon() {
 }
 
 game_t *setup_maharaja() {
-    game_t *game = new_8x8_record();
+    game_t *game = new_record(8, 8);
     if (!game) return nullptr;
-    add_knight(game);
-    add_bishop(game);
-    add_rook(game);
-    add_queen(game);
+    add_chess_pieces(game);
     move_desc_t maharaja = parse_slide_hop_move("slide (H,V,D,A)");
     maharaja |= parse_leap_move("leap (2,1)");
-    add_piece_type(game, maharaja, maharaja, PF_ROYAL, NO_ZONE, "", "Maharaja", "M,m", "M");
+    add_plain_piece(game, maharaja, "Maharaja", "M,m", "M", PF_ROYAL);
     add_king(game, PF_ROYAL | PF_CASTLE);
     // White has no pawns to promote; the black pawns get the real game's
     // choices, since without any a pawn could never reach its last rank.
@@ -135,12 +114,9 @@ game_t *setup_pocket_knight() {
 }
 
 game_t *setup_spartan() {
-    game_t *game = new_8x8_record();
+    game_t *game = new_record(8, 8);
     if (!game) return nullptr;
-    move_desc_t knight = add_knight(game);
-    add_bishop(game);
-    add_rook(game);
-    add_queen(game);
+    const move_desc_t knight = add_chess_pieces(game).knight;
     add_king(game, PF_ROYAL | PF_CASTLE);
     add_white_pawn(game, 0, rank_zone(7), "QRBN");
     // The chess values go in before the Spartan types exist; no letter is shared.
@@ -152,11 +128,11 @@ game_t *setup_spartan() {
 
     move_desc_t general = parse_leap_move("leap (1,1)");
     general |= parse_slide_hop_move("slide (H,V)");
-    add_piece_type(game, general, general, 0, NO_ZONE, "", "General", "G,g", "G");
+    add_plain_piece(game, general, "General", "G,g", "G");
     move_desc_t warlord = knight | parse_slide_hop_move("slide (D,A)");
-    add_piece_type(game, warlord, warlord, 0, NO_ZONE, "", "Warlord", "W,w", "W");
+    add_plain_piece(game, warlord, "Warlord", "W,w", "W");
     move_desc_t captain = parse_leap_move("leap (1,0)|leap (2,0)");
-    add_piece_type(game, captain, captain, 0, NO_ZONE, "", "Captain", "C,c", "C");
+    add_plain_piece(game, captain, "Captain", "C,c", "C");
     move_desc_t lieutenant = parse_leap_move("leap (1,1)|(2,2)");
     move_desc_t sideways = parse_step_move("step W,E");
     add_piece_type(game, lieutenant | sideways, lieutenant, 0, NO_ZONE, "", "Lieutenant", "L,l", "L");

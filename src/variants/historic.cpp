@@ -8,33 +8,15 @@
 
 using namespace builtin;
 
-namespace {
-
-game_t *new_record(int width, int height) {
-    game_t *game = new_variant_record();
-    if (!game) return nullptr;
-    init_board_geometry(game, width, height);
-    reset_piece_slots();
-    return game;
-}
-
-// A piece that captures as it moves, declared with an already compiled descriptor.
-void add_plain(game_t *game, move_desc_t d, const char *name, const char *symbols, const char *notation) {
-    add_piece_type(game, d, d, 0, NO_ZONE, "", name, symbols, notation);
-}
-
-}  // namespace
-
 game_t *setup_shatranj() {
     game_t *game = new_record(8, 8);
     if (!game) return nullptr;
     add_knight(game);
-    add_plain(game, parse_leap_move("leap (2,2)"), "Elephant", "E,e", "E");
+    add_plain_piece(game, parse_leap_move("leap (2,2)"), "Elephant", "E,e", "E");
     add_rook(game);
-    add_plain(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
+    add_plain_piece(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
     add_king(game, PF_ROYAL);
-    add_white_pawn(game, 0, rank_zone(7), "F");
-    add_black_pawn(game, 0, rank_zone(0), "F");
+    add_pawns(game, 0, rank_zone(7), rank_zone(0), "F");
     set_value_by_letter(game, 'F', 150);
     set_value_by_letter(game, 'R', 500);
     set_value_by_letter(game, 'E', 200);
@@ -53,12 +35,11 @@ game_t *setup_makruk() {
     game_t *game = new_record(8, 8);
     if (!game) return nullptr;
     add_knight(game);
-    add_plain(game, parse_leap_move("aleap (0,1)|(1,1)|(1,-1)|(-1,-1)|(-1,1)"), "Slver general", "S,s", "S");
+    add_plain_piece(game, parse_leap_move("aleap (0,1)|(1,1)|(1,-1)|(-1,-1)|(-1,1)"), "Slver general", "S,s", "S");
     add_rook(game, "Boat");
-    add_plain(game, parse_leap_move("leap (1,1)"), "Met", "M,m", "M");
+    add_plain_piece(game, parse_leap_move("leap (1,1)"), "Met", "M,m", "M");
     add_king(game, PF_ROYAL);
-    add_white_pawn(game, 0, rank_zone(5), "M");
-    add_black_pawn(game, 0, rank_zone(2), "M");
+    add_pawns(game, 0, rank_zone(5), rank_zone(2), "M");
     set_value_by_letter(game, 'M', 150);
     set_value_by_letter(game, 'R', 500);
     set_value_by_letter(game, 'S', 250);
@@ -75,14 +56,13 @@ game_t *setup_burmese() {
     if (!game) return nullptr;
     rules_t *rules = &game->rules;
     add_knight(game);
-    add_plain(game, parse_step_move("step N,NW,NE,SW,SE"), "Elephant", "E", "E");
-    add_plain(game, parse_step_move("step S,NW,NE,SW,SE"), "Elephant", ",e", "E");
+    add_plain_piece(game, parse_step_move("step N,NW,NE,SW,SE"), "Elephant", "E", "E");
+    add_plain_piece(game, parse_step_move("step S,NW,NE,SW,SE"), "Elephant", ",e", "E");
     add_rook(game);
-    add_plain(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
+    add_plain_piece(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
     add_king(game, PF_ROYAL);
     const bitboard64_t white_zone = 0x8142241800000000ull, black_zone = 0x18244281ull;
-    add_white_pawn(game, 0, bitboard128_t(white_zone, 0), "");
-    add_black_pawn(game, 0, bitboard128_t(black_zone, 0), "");
+    add_pawns(game, 0, bitboard128_t(white_zone, 0), bitboard128_t(black_zone, 0), "");
     set_value_by_letter(game, 'F', 150);
     set_value_by_letter(game, 'R', 500);
     set_value_by_letter(game, 'E', 250);
@@ -127,13 +107,12 @@ game_t *setup_courier() {
     add_knight(game);
     add_bishop(game);
     add_rook(game);
-    add_plain(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
-    add_plain(game, parse_leap_move("leap (2,2)"), "Elephant", "E,e", "E");
+    add_plain_piece(game, parse_leap_move("leap (1,1)"), "Ferz", "F,f", "F");
+    add_plain_piece(game, parse_leap_move("leap (2,2)"), "Elephant", "E,e", "E");
     move_desc_t king = add_king(game, PF_ROYAL);
-    add_plain(game, king, "Man", "M,m", "M");
-    add_plain(game, parse_leap_move("leap (0,1)"), "Wazir", "W,w", "W");
-    add_white_pawn(game, 0, rank_zone(7), "F");
-    add_black_pawn(game, 0, rank_zone(0), "F");
+    add_plain_piece(game, king, "Man", "M,m", "M");
+    add_plain_piece(game, parse_leap_move("leap (0,1)"), "Wazir", "W,w", "W");
+    add_pawns(game, 0, rank_zone(7), rank_zone(0), "F");
     set_value_by_letter(game, 'R', 475);
     set_value_by_letter(game, 'B', 350);
     set_value_by_letter(game, 'M', 300);
@@ -152,19 +131,18 @@ game_t *setup_courier() {
 game_t *setup_xiangqi() {
     game_t *game = new_record(9, 10);
     if (!game) return nullptr;
-    add_plain(game, parse_leap_move("leap ((0,1)+(1,1))&(2,1)"), "Horse", "H,h", "H");
+    add_plain_piece(game, parse_leap_move("leap ((0,1)+(1,1))&(2,1)"), "Horse", "H,h", "H");
     move_desc_t elephant = parse_leap_move("leap ((1,1)+(1,1))&(2,2)");
-    add_plain(game, elephant, "Elephant", "E", "E");
-    add_plain(game, elephant, "Elephant", ",e", "E");
-    add_plain(game, parse_leap_move("leap (1,1)"), "Guard", "A,a", "G");
+    add_plain_piece(game, elephant, "Elephant", "E", "E");
+    add_plain_piece(game, elephant, "Elephant", ",e", "E");
+    add_plain_piece(game, parse_leap_move("leap (1,1)"), "Guard", "A,a", "G");
     add_rook(game);
     move_desc_t cannon = parse_slide_hop_move("slide (H,V)");
     add_piece_type(game, cannon, parse_slide_hop_move("hop (H,V)"), 0, NO_ZONE, "", "Cannon", "C,c", "C");
-    move_desc_t king = parse_leap_move("leap (0,1)");
-    add_piece_type(game, king, king, PF_ROYAL, NO_ZONE, "", "King", "K,k", "K");
+    add_plain_piece(game, parse_leap_move("leap (0,1)"), "King", "K,k", "K", PF_ROYAL);
     move_desc_t pawn = parse_leap_move("aleap (0,1)|(-1,0)|(1,0)");
-    add_plain(game, pawn, "Pawn", "P", " ");
-    add_plain(game, pawn, "Pawn", ",p", " ");
+    add_plain_piece(game, pawn, "Pawn", "P", " ");
+    add_plain_piece(game, pawn, "Pawn", ",p", " ");
 
     // Palaces d1-f3 and d8-f10; the rivers split the board after rank 5.
     const unsigned palace_files = 0x38, odd_files = 0x155;

@@ -10,31 +10,6 @@ using namespace builtin;
 
 namespace {
 
-game_t *new_record(int width, int height) {
-    game_t *game = new_variant_record();
-    if (!game) return nullptr;
-    init_board_geometry(game, width, height);
-    reset_piece_slots();
-    return game;
-}
-
-void add_compound(game_t *game, move_desc_t d, const char *name, const char *symbols, const char *notation) {
-    add_piece_type(game, d, d, 0, NO_ZONE, "", name, symbols, notation);
-}
-
-// Knight, Bishop, Rook and Queen as types 0 to 3; answers the Knight's, Bishop's and Rook's descriptors.
-struct chess_pieces_t {
-    move_desc_t knight, bishop, rook;
-};
-chess_pieces_t add_chess_pieces(game_t *game) {
-    chess_pieces_t p;
-    p.knight = add_knight(game);
-    p.bishop = add_bishop(game);
-    p.rook = add_rook(game);
-    add_queen(game);
-    return p;
-}
-
 // Both castlings of both sides; squares on the first rank, by file.
 void define_castlings(game_t *game, int king_file, int short_to, int long_to) {
     const int last = (board_height - 1) * board_width;
@@ -51,11 +26,10 @@ game_t *setup_capablanca() {
     game_t *game = new_record(10, 8);
     if (!game) return nullptr;
     chess_pieces_t p = add_chess_pieces(game);
-    add_compound(game, p.knight | p.bishop, "Archbishop", "A,a", "A");
-    add_compound(game, p.knight | p.rook, "Chancellor", "C,c", "C");
+    add_plain_piece(game, p.knight | p.bishop, "Archbishop", "A,a", "A");
+    add_plain_piece(game, p.knight | p.rook, "Chancellor", "C,c", "C");
     add_king(game, PF_ROYAL | PF_CASTLE);
-    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "QACRBN");
-    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "QACRBN");
+    add_pawns(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), rank_zone(0), "QACRBN");
     set_double_steps(game, 1, 6);
     set_value_by_letter(game, 'Q', 950);
     set_value_by_letter(game, 'C', 875);
@@ -84,10 +58,9 @@ game_t *setup_janus() {
     game_t *game = new_record(10, 8);
     if (!game) return nullptr;
     chess_pieces_t p = add_chess_pieces(game);
-    add_compound(game, p.knight | p.bishop, "Janus", "J,j", "J");
+    add_plain_piece(game, p.knight | p.bishop, "Janus", "J,j", "J");
     add_king(game, PF_ROYAL | PF_CASTLE);
-    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), "QJRBN");
-    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, rank_zone(0), "QJRBN");
+    add_pawns(game, PF_SET_EP | PF_TAKE_EP, rank_zone(7), rank_zone(0), "QJRBN");
     set_double_steps(game, 1, 6);
     set_value_by_letter(game, 'Q', 950);
     set_value_by_letter(game, 'J', 850);
@@ -111,11 +84,10 @@ game_t *setup_grand() {
     if (!game) return nullptr;
     rules_t *rules = &game->rules;
     chess_pieces_t p = add_chess_pieces(game);
-    add_compound(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
-    add_compound(game, p.knight | p.rook, "Marshal", "M,m", "M");
+    add_plain_piece(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
+    add_plain_piece(game, p.knight | p.rook, "Marshal", "M,m", "M");
     add_king(game, PF_ROYAL);
-    add_white_pawn(game, PF_SET_EP | PF_TAKE_EP, ranks_zone(7, 9), "QMCRBN");
-    add_black_pawn(game, PF_SET_EP | PF_TAKE_EP, ranks_zone(0, 2), "QMCRBN");
+    add_pawns(game, PF_SET_EP | PF_TAKE_EP, ranks_zone(7, 9), ranks_zone(0, 2), "QMCRBN");
     set_double_steps(game, 2, 7);
     // At most one of each compound and queen, two of each minor piece and rook.
     for (int side = 0; side < 2; side++)
@@ -147,12 +119,11 @@ game_t *setup_indian_grand() {
     game_t *game = new_record(10, 10);
     if (!game) return nullptr;
     chess_pieces_t p = add_chess_pieces(game);
-    add_compound(game, p.knight | parse_slide_hop_move("slide (H,V,D,A)"), "Amazon", "A,a", "A");
-    add_compound(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
-    add_compound(game, p.knight | p.rook, "Marshal", "M,m", "M");
+    add_plain_piece(game, p.knight | parse_slide_hop_move("slide (H,V,D,A)"), "Amazon", "A,a", "A");
+    add_plain_piece(game, p.knight | p.bishop, "Cardinal", "C,c", "C");
+    add_plain_piece(game, p.knight | p.rook, "Marshal", "M,m", "M");
     add_king(game, PF_ROYAL | PF_CASTLE);
-    add_white_pawn(game, 0, ranks_zone(7, 9), "Q");
-    add_black_pawn(game, 0, ranks_zone(0, 2), "Q");
+    add_pawns(game, 0, ranks_zone(7, 9), ranks_zone(0, 2), "Q");
     set_value_by_letter(game, 'A', 1150);
     set_value_by_letter(game, 'Q', 950);
     set_value_by_letter(game, 'M', 875);
