@@ -1,6 +1,7 @@
 // The engine's turn: thinking and the move line, result lines, pondering and
 // the analysis loop.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -113,7 +114,9 @@ void engine_think_and_move() {
         return;
     }
     send_move_line(game->move_history[game->ply - 1]);
-    if (game->moves_left != 0 && --game->moves_left == 0) game->moves_left = game->moves_per_control;
+    // a negative count (allowed) keeps counting down, but must not wrap past the int32 floor
+    if (game->moves_left != 0 && game->moves_left != INT32_MIN && --game->moves_left == 0)
+        game->moves_left = game->moves_per_control;
 }
 
 void engine_ponder() {
