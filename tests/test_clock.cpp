@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -197,6 +198,17 @@ struct EngineTurn : ClockCommands {
 TEST_F(EngineTurn, MovesCountDownAndRefillAtTheControl) {
     handle_level("level 3 5 0");
     for (int expected : {2, 1, 3, 2}) {
+        EXPECT_EQ(think().rfind("move ", 0), 0u);
+        EXPECT_EQ(g()->moves_left, expected);
+    }
+}
+
+// "level -2147483648 ..." leaves a negative count that the engine's moves
+// kept decreasing until it overflowed.
+TEST_F(EngineTurn, NegativeMoveCountStopsAtTheInt32Floor) {
+    handle_level("level -2147483648 3 0");
+    ASSERT_EQ(g()->moves_left, -2147483647);
+    for (int32_t expected : {INT32_MIN, INT32_MIN}) {
         EXPECT_EQ(think().rfind("move ", 0), 0u);
         EXPECT_EQ(g()->moves_left, expected);
     }
