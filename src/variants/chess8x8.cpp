@@ -3,7 +3,7 @@
 #include "board/pieces.h"
 #include "board/superpiece.h"
 #include "variants/builtin.h"
-#include "variants/builtin_parts.h"
+#include "variants/builtin_common.h"
 #include "variants/setup.h"
 
 using namespace builtin;

@@ -1,4 +1,4 @@
-#include "variants/builtin_parts.h"
+#include "variants/builtin_common.h"
 
 #include <algorithm>
 #include <cstdlib>
