@@ -1,13 +1,9 @@
 #include "variants/builtin_common.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "board/geometry.h"
 #include "board/pieces.h"
-#include "search/analysis.h"
-#include "search/evalparams.h"
-#include "search/evaltables.h"
 #include "variants/setup.h"
 
 namespace builtin {
@@ -99,25 +95,6 @@ chess_pieces_t add_chess_pieces(game_t *game) {
 void set_double_steps(game_t *game, int white_rank, int black_rank) {
     set_special_by_letter(game, 'P', rank_zone(white_rank), parse_step_move("step 2N"));
     set_special_by_letter(game, 'p', rank_zone(black_rank), parse_step_move("step 2S"));
-}
-
-void finish_analysis(game_t *game) {
-    rules_t *rules = &game->rules;
-    int n = rules->num_types;
-    for (int t = 0; t < n; t++) {
-        piece_sort_key[t] = rules->value[t] + ((rules->flags[t] & PF_ROYAL) ? 16000 : 0);
-        rules->value_order[t] = t;
-    }
-    // Stable, so types of equal value keep ascending type order.
-    std::stable_sort(rules->value_order, rules->value_order + n,
-                     [](int32_t a, int32_t b) { return cmp_piece_values(&a, &b) < 0; });
-    analyse_piece_types(game);
-    derive_eval_parameters(game);
-}
-
-void finish_eval_tables(game_t *game) {
-    build_king_safety_curve();
-    build_eval_tables(game);
 }
 
 void replace_string(char **slot, const char *text) {

@@ -46,12 +46,6 @@ chess_pieces_t add_chess_pieces(game_t *game);
 // The pawns' double step: "P" from white_rank, "p" from black_rank (0-based).
 void set_double_steps(game_t *game, int white_rank, int black_rank);
 
-// The finishing steps in three pieces, for set-ups that insert their own
-// steps: value order, analysis and evaluation parameters; king-safety curve
-// and evaluation tables; then build_super_piece_masks is called directly.
-void finish_analysis(game_t *game);
-void finish_eval_tables(game_t *game);
-
 // Replaces an owned string of the record, releasing the old one.
 void replace_string(char **slot, const char *text);
 // Stores the owned strings of a new record (piece_string may be null).

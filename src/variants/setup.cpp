@@ -67,7 +67,7 @@ static void sort_value_order(int32_t *order, int n) {
     }
 }
 
-void finish_variant_setup(game_t *game) {
+void finish_analysis(game_t *game) {
     rules_t &r = game->rules;
     int n = r.num_types < 0 ? 0 : r.num_types > MAX_TYPES ? MAX_TYPES : r.num_types;
     for (int t = 0; t < n; t++) {
@@ -77,8 +77,16 @@ void finish_variant_setup(game_t *game) {
     sort_value_order(r.value_order, n);
     analyse_piece_types(game);
     derive_eval_parameters(game);
+}
+
+void finish_eval_tables(game_t *game) {
     build_king_safety_curve();
     build_eval_tables(game);
+}
+
+void finish_variant_setup(game_t *game) {
+    finish_analysis(game);
+    finish_eval_tables(game);
     build_super_piece_masks();
 }
 

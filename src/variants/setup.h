@@ -14,5 +14,10 @@ bool set_special_by_letter(game_t *game, char letter, bitboard128_t zone, move_d
 bool set_value_by_letter(game_t *game, char letter, int16_t value);
 int cmp_piece_values(const void *a, const void *b);
 void finish_variant_setup(game_t *game);
+// The finishing steps in pieces, for set-ups that insert steps of their own:
+// value order, analysis and evaluation parameters; then the king-safety curve
+// and evaluation tables; build_super_piece_masks comes last.
+void finish_analysis(game_t *game);
+void finish_eval_tables(game_t *game);
 
 game_t *setup_normal();
