@@ -103,7 +103,20 @@ play_variant() {
         echo "xboard-match: $variant: $played of $games games saved" >>"$report"
         bad=1
     fi
-    abnormal=$(printf '%s\n' "$endings" | grep -i -E '\*$|time|illegal|error|stall|exit|crash|forfeit|disconnect|abort|killed')
+    # one line a game: white|black|ending (zelvo's name starts "Zelvo")
+    grep -E '^\[(White|Black) ' "$pgn" | sed -E 's/^\[[A-Za-z]+ "(.*)"\]$/\1/' | paste -d '|' - - >"$dir/$variant.players"
+    printf '%s\n' "$endings" >"$dir/$variant.endings"
+    paste -d '|' "$dir/$variant.players" "$dir/$variant.endings" >"$dir/$variant.games"
+    # a game the opponent lost on its clock says nothing against zelvo (the
+    # opponent may be slow on a loaded machine); zelvo's own forfeit fails
+    abnormal=$(awk -F'|' -v v="$variant" '
+        { e = tolower($3) }
+        e ~ /(white|black) wins on time/ {
+            loser = (e ~ /white wins/) ? $2 : $1
+            if (loser !~ /^Zelvo/) { print "xboard-match: " v ": opponent lost on time: " $3 > "/dev/stderr"; next }
+        }
+        e ~ /\*$|time|illegal|error|stall|exit|crash|forfeit|disconnect|abort|killed|flag/ { print $3 }' \
+        "$dir/$variant.games" 2>>"$report")
     if [ -n "$abnormal" ]; then
         echo "xboard-match: $variant: abnormal game end: $abnormal" >>"$report"
         bad=1
@@ -113,15 +126,13 @@ play_variant() {
         echo "xboard-match: $variant: the GUI reported the above" >>"$report"
         bad=1
     fi
-    # one line a game, and the score of zelvo (its name starts "Zelvo")
-    grep -E '^\[(White|Black) ' "$pgn" | sed -E 's/^\[[A-Za-z]+ "(.*)"\]$/\1/' | paste -d '|' - - >"$dir/$variant.players"
-    printf '%s\n' "$endings" >"$dir/$variant.endings"
-    paste -d '|' "$dir/$variant.players" "$dir/$variant.endings" | awk -F'|' -v v="$variant" '
+    # the score of zelvo
+    awk -F'|' -v v="$variant" '
         { r = $3; sub(/.* /, "", r); printf "    %s - %s: %s\n", $1, $2, $3
           w = (r == "1-0") ? 1 : (r == "0-1") ? 0 : 0.5
           if ($1 ~ /^Zelvo/) z += w; else if ($2 ~ /^Zelvo/) z += 1 - w
           n++ }
-        END { printf "xboard-match: %s: zelvo scored %s of %d\n", v, z + 0, n }' >>"$report"
+        END { printf "xboard-match: %s: zelvo scored %s of %d\n", v, z + 0, n }' "$dir/$variant.games" >>"$report"
     echo $bad >"$dir/$variant.status"
 }
 
