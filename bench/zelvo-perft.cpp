@@ -2,7 +2,9 @@
 // searches decide legality: generate, make, drop the move when it leaves the
 // mover's royal piece attacked, take back.
 //
-//   zelvo-perft [--divide] VARIANT DEPTH [FEN]
+//   zelvo-perft [--divide] [--config FILE] VARIANT DEPTH [FEN]
+//
+// With --config, a VARIANT that the configuration file names is read from it.
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -23,12 +25,13 @@
 #include "frontend/frontend.h"
 #include "support/perft_walk.h"
 #include "support/tool_game.h"
+#include "variants/varfile.h"
 
 namespace {
 
 constexpr int MAX_DEPTH = 64;
 [[noreturn]] void usage(const char *why) {
-    std::fprintf(stderr, "zelvo-perft: %s\nusage: zelvo-perft [--divide] VARIANT DEPTH [FEN]\n", why);
+    std::fprintf(stderr, "zelvo-perft: %s\nusage: zelvo-perft [--divide] [--config FILE] VARIANT DEPTH [FEN]\n", why);
     std::exit(2);
 }
 
@@ -49,6 +52,28 @@ void divide(game_t *game, int depth) {
     });
 }
 
+// The game of a configuration-file variant, or null when the file does not name it.
+game_t *file_game(const char *variant, const std::string &fen) {
+    int index = -1;
+    for (size_t k = 0; k < file_variant_names.size(); k++)
+        if (file_variant_names[k] == variant) index = int(k);
+    if (index < 0) return nullptr;
+    build_lookup_tables64();
+    init_hash_keys();
+    file_variant_index = index;
+    game_t *game = setup_file_variant();
+    if (!game) usage((std::string("variant '") + variant + "' cannot be set up from the file").c_str());
+    game->tt_size = 1024;
+    game->error_output = tool_report_fen_error;
+    reset_game(game);
+    if (!fen.empty()) parse_fen(game, fen.c_str());
+    if (tool_fen_error) {
+        free_game(game);
+        usage("bad FEN");
+    }
+    return game;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -57,6 +82,12 @@ int main(int argc, char **argv) {
     if (arg < argc && std::strcmp(argv[arg], "--divide") == 0) {
         want_divide = true;
         arg++;
+    }
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--config") == 0) {
+        config_path = copy_string(argv[arg + 1]);
+        read_variant_names(config_path);
+        if (file_variant_names.empty()) usage((std::string("no variants in '") + argv[arg + 1] + "'").c_str());
+        arg += 2;
     }
     if (argc - arg < 2) usage("VARIANT and DEPTH are required");
     const char *variant = argv[arg++];
@@ -67,7 +98,8 @@ int main(int argc, char **argv) {
         usage(("DEPTH must be a number from 1 to " + std::to_string(MAX_DEPTH) + ", not '" + depth_text + "'").c_str());
     const std::string fen = joined_words(arg, argc, argv);
 
-    game_t *game = tool_game(variant, fen, usage);
+    game_t *game = file_game(variant, fen);
+    if (!game) game = tool_game(variant, fen, usage);
     if (is_in_check(&game->board, next_side[game->board.side_to_move])) {
         free_game(game);
         usage("bad position: the side not to move is in check");

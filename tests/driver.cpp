@@ -19,7 +19,13 @@ static double now_seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-EngineProcess::EngineProcess(const std::vector<std::string> &args) {
+EngineProcess::EngineProcess(const std::vector<std::string> &args) { start(ZELVO_BINARY, args, false); }
+
+EngineProcess::EngineProcess(const std::string &program, const std::vector<std::string> &args) {
+    start(program, args, true);
+}
+
+void EngineProcess::start(const std::string &program, const std::vector<std::string> &args, bool search_path) {
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
@@ -31,10 +37,13 @@ EngineProcess::EngineProcess(const std::vector<std::string> &args) {
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(ZELVO_BINARY));
+        argv.push_back(const_cast<char *>(program.c_str()));
         for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(ZELVO_BINARY, argv.data());
+        if (search_path)
+            execvp(program.c_str(), argv.data());
+        else
+            execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);

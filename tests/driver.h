@@ -7,6 +7,9 @@
 class EngineProcess {
 public:
     explicit EngineProcess(const std::vector<std::string> &args = {});
+    // Runs another command instead of the engine binary (looked up on PATH
+    // like a shell does), e.g. an emulator with the engine as its argument.
+    EngineProcess(const std::string &program, const std::vector<std::string> &args);
     ~EngineProcess();
     EngineProcess(const EngineProcess &) = delete;
     EngineProcess &operator=(const EngineProcess &) = delete;
@@ -35,6 +38,7 @@ public:
     void clear_output() { out_.clear(); consumed_ = 0; }
 
 private:
+    void start(const std::string &program, const std::vector<std::string> &args, bool search_path);
     bool pump(double seconds);
     // Consumes stdout lines until one satisfies match; that line, or "" with timed_out() set.
     template <class Match> std::string wait_matching_line(Match match, double seconds);

@@ -19,6 +19,7 @@
 #include "search/evaluate.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/mirror_fen.h"
 #include "support/perft_walk.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(Evaluation, LazyExitOutsideTheWindow) {
 }
 
 TEST_F(Evaluation, SidesWithTwoPiecesAreAlwaysEvaluatedInFull) {
-    load("4k3/8/8/8/8/8/P7/R3K2R w - - 0 1");  // black has only the king
+    load("4k3/p7/8/8/8/8/P7/R3K2R w - - 0 1");  // black has only the king and a pawn
     uint64_t stores = game->eval_cache->stores;
     eval(0, -100, 100);
     EXPECT_EQ(game->eval_cache->stores, stores + 1);
@@ -290,55 +291,13 @@ TEST_F(Evaluation, FiftyMoveFade) {
 
 // Few pieces and a level material balance: the few-pieces term adds nothing.
 TEST_F(Evaluation, LevelEndingAddsNothingForEitherSide) {
-    load("8/3b4/3k4/8/8/3K4/3B4/8 w - - 0 1");  // its own mirror
+    load("8/3r4/3k4/8/8/3K4/3R4/8 w - - 0 1");  // its own mirror; rooks can mate
     ASSERT_EQ(game->board.pst_sum, 0);
     EXPECT_EQ(uncached(0), 5);
     EXPECT_EQ(uncached(1), 5);
 }
 
 // ---- mirror symmetry -----------------------------------------------------------
-
-// The colour-mirrored FEN: ranks reversed, colours swapped, the other side to move.
-std::string mirror_fen(const std::string &fen, int height) {
-    std::string board = fen.substr(0, fen.find(' '));
-    std::string rest = fen.substr(board.size());
-    std::string holdings;
-    if (size_t b = board.find('['); b != std::string::npos) {
-        holdings = board.substr(b);
-        board = board.substr(0, b);
-    }
-    if (!board.empty() && board.back() == '/') board.pop_back();
-    std::vector<std::string> ranks;
-    for (size_t start = 0;;) {
-        size_t slash = board.find('/', start);
-        ranks.push_back(board.substr(start, slash - start));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    auto swap_case = [](std::string s) {
-        for (char &c : s)
-            c = std::isupper(c) ? char(std::tolower(c)) : std::islower(c) ? char(std::toupper(c)) : c;
-        return s;
-    };
-    std::string out;
-    for (size_t i = ranks.size(); i-- > 0;) out += swap_case(ranks[i]) + (i ? "/" : "");
-    out += swap_case(holdings);
-    // side, castling, en passant
-    std::vector<std::string> fields;
-    for (size_t start = rest.find_first_not_of(' '); start != std::string::npos;) {
-        size_t end = rest.find(' ', start);
-        fields.push_back(rest.substr(start, end - start));
-        start = end == std::string::npos ? end : rest.find_first_not_of(' ', end);
-    }
-    if (fields.size() > 0) fields[0] = fields[0] == "w" ? "b" : "w";
-    if (fields.size() > 1) fields[1] = swap_case(fields[1]);
-    if (fields.size() > 2 && fields[2] != "-") {
-        int rank = std::stoi(fields[2].substr(1));
-        fields[2] = fields[2].substr(0, 1) + std::to_string(height + 1 - rank);
-    }
-    for (auto &f : fields) out += " " + f;
-    return out;
-}
 
 // FEN of the position's pieces, holdings and side to move (no castling or
 // en-passant fields: both positions of a pair lose them alike).

@@ -13,6 +13,10 @@ setup_fn current_setup = setup_normal;
 setup_fn fairy_setup = setup_normal;
 setup_fn drop_variant_setup = nullptr;
 bool current_is_fairy = false;
+// The file variant that each of the two pointers builds when it is
+// setup_file_variant: the set-up reads one index, the two choices need their own.
+static int fairy_file_index = 0;
+static int current_file_index = 0;
 
 static const char *const xboard_variant_list[] = {
     "normal",   "berolina", "spartan",    "amazon",     "knightmate",   "maharaja",   "makruk",  "shatranj", "fischerandom",
@@ -94,6 +98,7 @@ setup_fn find_setup_by_name(const char *name) {
 bool create_game(bool announce) {
     free_game(current_game);
     current_game = nullptr;
+    if (current_setup == setup_file_variant) file_variant_index = current_file_index;
     game_t *game = current_setup();
     if (!game) {
         send_telluser("Could not initialise game!\n");
@@ -134,9 +139,8 @@ static void send_option_block() {
     send_output("feature option=\"Variant fairy selects -combo %s ", fairy_choice_list[0]);
     for (size_t i = 1; i < sizeof fairy_choice_list / sizeof *fairy_choice_list; i++)
         send_output("/// %s ", fairy_choice_list[i]);
-    for (int k = 0; k < file_variant_count; k++)
-        if (file_variant_names[k] && fits_feature_line(file_variant_names[k]))
-            send_output("/// %s ", file_variant_names[k]);
+    for (const std::string &name : file_variant_names)
+        if (fits_feature_line(name.c_str())) send_output("/// %s ", name.c_str());
     send_output("\"\n");
     send_output("feature option=\"Variant seirawan selects -combo None /// Pocket Knight /// Burmese\"\n");
     send_output("feature option=\"Load variants -reset\"\n");
@@ -178,17 +182,39 @@ static void set_config_path(const char *value) {
     read_variant_names(config_path);
 }
 
+// The entry of the file names equal to name (the later of equal ones), or -1.
+static int find_file_variant(const char *name) {
+    int found = -1;
+    for (size_t k = 0; k < file_variant_names.size(); k++)
+        if (file_variant_names[k] == name) found = int(k);
+    return found;
+}
+
+// Only a variant chosen through "fairy", and still the fairy choice, follows it.
+static bool current_follows_fairy() {
+    return current_is_fairy && current_setup == fairy_setup &&
+           (current_setup != setup_file_variant || current_file_index == fairy_file_index);
+}
+
 static void set_fairy_choice(const char *value) {
     setup_fn label = find_fairy_label(value);
     if (label) {
         fairy_setup = label;
         return;
     }
-    // names of the configuration file match nothing until its variants can be loaded
-    fairy_setup = setup_normal;
-    send_output("telluser Warning: could not find variant '%s'\n", value);
-    // only a variant chosen through "fairy" follows the fairy choice
-    if (current_is_fairy) current_setup = fairy_setup;
+    bool follows = current_follows_fairy();
+    int k = find_file_variant(value);
+    if (k >= 0) {
+        fairy_setup = setup_file_variant;
+        fairy_file_index = k;
+    } else {
+        fairy_setup = setup_normal;
+        send_output("telluser Warning: could not find variant '%s'\n", value);
+    }
+    if (follows) {
+        current_setup = fairy_setup;
+        current_file_index = fairy_file_index;
+    }
 }
 
 static void set_drop_variant_choice(const char *value) {
@@ -212,8 +238,7 @@ void handle_option(const char *line) {
 void handle_variants() {
     for (const char *name : xboard_variant_list) send_output("%s\n", name);
     for (const char *label : fairy_choice_list) send_output("%s\n", label);
-    for (int k = 0; k < file_variant_count; k++)
-        if (file_variant_names[k]) send_output("%s\n", file_variant_names[k]);
+    for (const std::string &name : file_variant_names) send_output("%s\n", name.c_str());
 }
 
 // Chooses current_setup for a "variant" line (the game is created afterwards).
@@ -239,6 +264,7 @@ static void select_variant(const char *line) {
     if (contains(line, "fairy")) {
         if (fairy_setup) {
             current_setup = fairy_setup;
+            current_file_index = fairy_file_index;
             current_is_fairy = true;
         } else {
             send_telluser("No fairy variant chosen, defaulting to normal\n");
@@ -249,8 +275,16 @@ static void select_variant(const char *line) {
     }
     if (console_mode) {
         fairy_setup = find_fairy_label(name);
+        if (!fairy_setup) {
+            int k = find_file_variant(name);
+            if (k >= 0) {
+                fairy_setup = setup_file_variant;
+                fairy_file_index = k;
+            }
+        }
         if (fairy_setup) {
             current_setup = fairy_setup;
+            current_file_index = fairy_file_index;
             current_is_fairy = true;
         } else {
             send_telluser("Unknown variant '%s'\n", name);

@@ -21,7 +21,6 @@ uint64_t hash_entries = 1048576;
 int engine_side = 1;
 bool engine_active = true;
 bool load_variants_rejected = false;
-char *config_path = nullptr;
 
 static char command_buffer[65536];
 

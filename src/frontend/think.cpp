@@ -7,7 +7,9 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the compiler's C++ headers may set it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 

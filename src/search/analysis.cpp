@@ -10,13 +10,9 @@ namespace {
 
 constexpr int DIR_NE = 1, DIR_SE = 3, DIR_S = 4, DIR_SW = 5;
 
-template <class BB> BB attacks(const board_t *b, const BB &from, const BB &targets, int side);
-template <> bitboard64_t attacks(const board_t *b, const bitboard64_t &from, const bitboard64_t &targets, int side) {
-    return find_attacked_squares64(b, from, targets, side);
-}
-template <> bitboard128_t attacks(const board_t *b, const bitboard128_t &from, const bitboard128_t &targets, int side) {
-    return find_attacked_squares128(b, from, targets, side);
-}
+using analysis_scratch::attacks;
+using analysis_scratch::place;
+using analysis_scratch::remove_piece;
 
 int square_count() { return board_width * board_height; }
 
@@ -28,22 +24,6 @@ template <class BB> BB board_rectangle() {
 }
 
 int step_count_of(step_desc_t desc, int d) { return int((desc >> (3 * d)) & 7); }
-
-template <class BB> void place(board_t *b, int type, int side, int sq, bool royal) {
-    BB bit = bb_square<BB>(sq);
-    b->side_pieces.at<BB>(side) |= bit;
-    b->type_pieces.at<BB>(type) |= bit;
-    if (royal) bb_ref<BB>(b->royal) |= bit;
-    b->piece_at[sq] = uint8_t(type);
-}
-
-template <class BB> void remove_piece(board_t *b, int type, int sq) {
-    BB bit = bb_square<BB>(sq);
-    b->side_pieces.at<BB>(0) &= ~bit;
-    b->side_pieces.at<BB>(1) &= ~bit;
-    b->type_pieces.at<BB>(type) &= ~bit;
-    bb_ref<BB>(b->royal) &= ~bit;
-}
 
 bool black_only(const rules_t *r, int type) { return r->symbols[type] && r->symbols[type][0] == ','; }
 
@@ -290,8 +270,3 @@ int64_t mobility_total(game_t *game, int type) {
     if (game->board.large) return measure_mobility<bitboard128_t>(game, &scratch, type).total;
     return measure_mobility<bitboard64_t>(game, &scratch, type).total;
 }
-
-// The mating-potential tests come with their own work; until then no type is
-// marked and no pair is known.
-void test_mate_alone(game_t *) {}
-void test_mate_pairs(game_t *) {}

@@ -8,25 +8,8 @@ constexpr int TEMPO = 5;
 constexpr int LAZY_MARGIN = 500;
 
 int16_t from_view(int e, int side) { return int16_t(side == 0 ? e + TEMPO : TEMPO - e); }
-
-// Scores fade towards 0 as the 50-move rule nears: unchanged up to 80
-// reversible plies, 0 from 101 on.
-int fade(const game_t *game, int e) {
-    if (!game->reversible_history) return e;
-    int r = game->reversible_history[game->ply];
-    if (r <= 80) return e;
-    int factor = 101 - r;
-    if (factor < 0) factor = 0;
-    return int16_t(factor * e / 20);
-}
-
-template <class BB> void census(const board_t *b, eval_work_t *w) {
-    for (int s = 0; s < 2; s++) {
-        const BB &own = b->side_pieces.template at<BB>(s);
-        w->piece_count[s] = bb_popcount(own);
-        w->royal_count[s] = bb_popcount(own & bb_ref<BB>(b->royal));
-    }
-}
+// The two endgame exits: plain negation, no tempo.
+int16_t from_view_plain(int e, int side) { return int16_t(side == 0 ? e : -e); }
 
 void store(hash_table_t *cache, uint64_t key, int e) {
     eval_cache_entry_t *b = static_cast<eval_cache_entry_t *>(cache->entries) + (key & (cache->size - 1));
@@ -83,33 +66,56 @@ template <class BB> int16_t evaluate(game_t *game, int side, int alpha, int beta
         for (int i = 0; i < 3; i++) {
             if (bucket[i].key == b->hash) {
                 bucket[i].generation = cache->generation;
-                return from_view(fade(game, int16_t(bucket[i].score)), side);
+                return from_view(eval_fade(game, int16_t(bucket[i].score)), side);
             }
         }
     }
 
     eval_work_t w;
-    std::memset(static_cast<void *>(&w), 0, sizeof w);
-    w.edge_pawns_only[0] = w.edge_pawns_only[1] = true;
-    census<BB>(b, &w);
-
-    const int16_t d = int16_t(b->material[0] - b->material[1]);
+    eval_start<BB>(game, &w);
+    const int16_t d = w.balance;
     const int own = side == 0 ? d : -d;
     const bool full = (alpha <= own + LAZY_MARGIN && own - LAZY_MARGIN <= beta) || w.piece_count[0] <= 2 ||
                       w.piece_count[1] <= 2;
     if (!full) return from_view(d, side);
-    w.balance = d;
 
-    // The piece pass and the king-safety and endgame terms join here; until
-    // they do, both sides count as having mating material.
-    w.can_win[0] = w.can_win[1] = true;
+    eval_piece_pass<BB>(game, &w);
+    if (!eval_mating_material(game, &w)) return from_view_plain(b->pst_sum / 16, side);
+    if (b->rule_flags & RF_ROYALS_OPPOSED) eval_wrong_corner<BB>(game, &w);
+    int16_t mop_up;
+    if (eval_bare_royal<BB>(game, &w, &mop_up)) return from_view_plain(mop_up, side);
+    eval_royal_terms<BB>(game, &w);
 
     const int e = combine(game, &w);
     if (cache) store(cache, b->hash, e);
-    return from_view(fade(game, e), side);
+    return from_view(eval_fade(game, e), side);
 }
 
 }  // namespace
+
+// Scores fade towards 0 as the 50-move rule nears: unchanged up to 80
+// reversible plies, 0 from 101 on (the factor would turn negative there).
+int eval_fade(const game_t *game, int e) {
+    if (!game->reversible_history) return e;
+    int r = game->reversible_history[game->ply];
+    if (r <= 80) return e;
+    int factor = 101 - r;
+    if (factor < 0) factor = 0;
+    return int16_t(factor * e / 20);
+}
+
+template <class BB> void eval_start(const game_t *game, eval_work_t *w) {
+    const board_t *b = &game->board;
+    std::memset(static_cast<void *>(w), 0, sizeof *w);
+    for (int s = 0; s < 2; s++) {
+        const BB &own = b->side_pieces.template at<BB>(s);
+        w->piece_count[s] = bb_popcount(own);
+        w->royal_count[s] = bb_popcount(own & bb_ref<BB>(b->royal));
+    }
+    w->balance = int16_t(b->material[0] - b->material[1]);
+}
+template void eval_start<bitboard64_t>(const game_t *, eval_work_t *);
+template void eval_start<bitboard128_t>(const game_t *, eval_work_t *);
 
 int16_t evaluate_position(game_t *game, int side, int alpha, int beta) {
     side = side == 0 ? 0 : 1;

@@ -1,11 +1,43 @@
 // Variant configuration file: the names it offers and the reader of one variant.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/bitboard.h"
 #include "board/game.h"
+#include "board/movedesc.h"
 
-extern char *file_variant_names[];
+// Path of the configuration file (owned, malloc'ed; set by the front end).
+extern char *config_path;
+// Names read from configuration files; only ever appended to.
+extern std::vector<std::string> file_variant_names;
 extern int file_variant_count;
-constexpr int MAX_FILE_VARIANTS = 256;
+// Entry of file_variant_names that setup_file_variant builds.
+extern int file_variant_index;
 
-// Appends the "Variant:" names of a configuration file.
+// One piece description while its lines are read.
+struct file_piece_t {
+    bitboard128_t special_zone;
+    bitboard128_t promotion_zone;
+    char *name;
+    char *notation;
+    char *symbols;
+    char *promotion_letters;
+    move_desc_t move;
+    move_desc_t capture;
+    move_desc_t special;
+    uint32_t flags;
+    int32_t value;
+    uint8_t has_capture;
+};
+
+// Appends the "Variant:" names of a configuration file; an unreadable file adds none.
 void read_variant_names(const char *path);
+// A new record built from the first section whose "Variant:" line holds name, or null.
+game_t *load_variant_file(const char *path, const char *name);
+// Adds the piece type a description gives (if it can be added) and releases its strings.
+void add_file_piece(game_t *game, file_piece_t *piece);
+// The set-up of the chosen file variant: entry file_variant_index from config_path.
+game_t *setup_file_variant();

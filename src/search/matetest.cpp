@@ -1,0 +1,208 @@
+// Which material can force mate against a lone royal: each type alone with its
+// royal's help, then pairs of the types that cannot. Both tests build mates
+// near a corner on a scratch position; neither knows any piece by name.
+#include <algorithm>
+#include <cstring>
+
+#include "board/check.h"
+#include "board/geometry.h"
+#include "search/analysis.h"
+
+namespace {
+
+using analysis_scratch::attacks;
+using analysis_scratch::remove_piece;
+
+int royal_type_of(const rules_t *r) {
+    for (int t = 0; t < r->num_types; t++)
+        if (r->flags[t] & PF_ROYAL) return t;
+    return -1;
+}
+
+bool has_flag(const rules_t *r, int type, uint8_t flag) { return r->flags[type] & flag; }
+
+// Here a royal type's pieces always count as royal, so the check test sees them.
+template <class BB> void put(board_t *b, const rules_t *r, int type, int side, int sq) {
+    analysis_scratch::place<BB>(b, type, side, sq, has_flag(r, type, PF_ROYAL));
+}
+
+// Can type t, for side 1, with side 1's royal on some free square, mate side
+// 0's royal alone in the corner q0?
+template <class BB> bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int q0, const BB &zone,
+                                     const BB &free_squares) {
+    const BB all = geo<BB>::all();
+    const int squares = board_width * board_height;
+    for (int sq = 0; sq < squares; sq++) {
+        if (sq == q0) continue;
+        const BB at_sq = bb_square<BB>(sq);
+        put<BB>(sc, r, t, 1, sq);
+        BB reach = attacks<BB>(sc, at_sq, all, 1);
+        BB royal_squares = free_squares & ~at_sq;
+        if (bb_empty(reach & zone) || bb_empty(royal_squares)) {
+            remove_piece<BB>(sc, t, sq);
+            continue;
+        }
+        const bool next_to_royal = bb_has(zone, sq);
+        bool mate = false;
+        while (!mate && bb_any(royal_squares)) {
+            int p = bb_pop(royal_squares);
+            put<BB>(sc, r, rt, 1, p);
+            BB guarded = attacks<BB>(sc, bb_square<BB>(p), all, 1);
+            bool possible = !next_to_royal || bb_has(guarded, sq);
+            // On 8x8 a royal that covers all the lone royal's squares by itself
+            // would make any checking piece a mater.
+            if (possible && !is_large_v<BB>)
+                possible = bb_any(attacks<BB>(sc, zone, all, 0) & ~guarded);
+            if (possible) {
+                BB covered = attacks<BB>(sc, sc->side_pieces.at<BB>(1), all, 1);
+                mate = bb_empty(zone & ~covered & ~at_sq);
+            }
+            remove_piece<BB>(sc, rt, p);
+        }
+        remove_piece<BB>(sc, t, sq);
+        if (mate) return true;
+    }
+    return false;
+}
+
+template <class BB> void mate_alone(game_t *game) {
+    rules_t *r = &game->rules;
+    const int rt = royal_type_of(r);
+    if (rt < 0) return;
+    board_t scratch = game->board;
+    board_t *sc = &scratch;
+    clear_board(sc);
+
+    // The lone royal is side 0's, in the corner of the last rank.
+    const int q0 = (board_height - 1) * board_width;
+    put<BB>(sc, r, rt, 0, q0);
+    const BB flight = attacks<BB>(sc, bb_square<BB>(q0), geo<BB>::all(), 0);
+    const BB zone = flight | bb_square<BB>(q0);
+    const BB free_squares = geo<BB>::all() & ~zone;
+
+    for (int t = 0; t < r->num_types; t++) {
+        // Pawn-like and promoting types are judged by what they become.
+        if (t == rt || has_flag(r, t, PF_NO_RETURN) || bb_any(r->promotion_zone.at<BB>(t))) continue;
+        if (!mates_alone<BB>(sc, r, t, rt, q0, zone, free_squares)) r->flags[t] |= PF_NO_MATE_ALONE;
+    }
+}
+
+// The pieces of one trial of the pair search: side 1's royal on square 0,
+// side 0's royal on k, type i on m and type j on n.
+struct pair_trial_t {
+    int rt, i, j, k, m, n;
+};
+
+// A mate by a single checker that its last move could have given: the checker
+// came from a square where it already kept the lone royal from getting out.
+template <class BB> bool is_pair_mate(board_t *sc, const rules_t *r, const pair_trial_t &p) {
+    const BB all = geo<BB>::all();
+    const BB corner = bb_square<BB>(0);
+    const BB covered = attacks<BB>(sc, all, all, 0);
+    if (!bb_has(covered, 0) || bb_any(attacks<BB>(sc, all, all, 1) & ~covered)) return false;
+
+    remove_piece<BB>(sc, p.i, p.m);
+    const bool checks_without_i = bb_has(attacks<BB>(sc, all, all, 0), 0);
+    put<BB>(sc, r, p.i, 0, p.m);
+    if (checks_without_i) {
+        // A double check, or the royal's own, says nothing about the checker's move.
+        remove_piece<BB>(sc, p.j, p.n);
+        const bool still = bb_has(attacks<BB>(sc, all, all, 0), 0);
+        put<BB>(sc, r, p.j, 0, p.n);
+        if (still) return false;
+    }
+    const int c = checks_without_i ? p.n : p.m;
+    const int tc = checks_without_i ? p.j : p.i;
+
+    // The squares the lone royal could reach in two moves but for the checker.
+    const BB royal_reach = attacks<BB>(sc, bb_square<BB>(p.k), all, 0);
+    const BB side0 = sc->side_pieces.at<BB>(0);
+    BB flights = attacks<BB>(sc, corner, all, 1) & ~royal_reach & ~side0;
+    remove_piece<BB>(sc, p.rt, 0);
+    BB beyond{};
+    while (bb_any(flights)) {
+        int f = bb_pop(flights);
+        put<BB>(sc, r, p.rt, 1, f);
+        beyond |= attacks<BB>(sc, bb_square<BB>(f), all, 1);
+        remove_piece<BB>(sc, p.rt, f);
+    }
+    put<BB>(sc, r, p.rt, 1, 0);
+    BB region = beyond & ~sc->side_pieces.at<BB>(1) & ~royal_reach;
+    if (bb_empty(region)) return false;
+
+    const auto reverse = [&](int sq) -> const BB & { return r->reverse_attacks.at<BB>(tc * MAX_SQUARES + sq); };
+    BB guarding = all;
+    while (bb_any(region)) guarding &= reverse(bb_pop(region));
+    const BB came_from = reverse(c) & ~side0 & ~corner & ~reverse(0);
+    return bb_any(guarding & came_from);
+}
+
+template <class BB> bool pair_mates(board_t *sc, const rules_t *r, int rt, int i, int j, const BB *near_corner) {
+    const int squares = board_width * board_height;
+    bool mate = false;
+    put<BB>(sc, r, rt, 1, 0);
+    for (int k = 1; k < squares && !mate; k++) {
+        put<BB>(sc, r, rt, 0, k);
+        if (!is_in_check(sc, 0)) {
+            for (int m = 1; m < squares && !mate; m++) {
+                if (m == k || !bb_has(near_corner[i], m)) continue;
+                put<BB>(sc, r, i, 0, m);
+                for (int n = i == j ? m + 1 : 1; n < squares && !mate; n++) {
+                    if (n == k || n == m || !bb_has(near_corner[j], n)) continue;
+                    put<BB>(sc, r, j, 0, n);
+                    mate = is_pair_mate<BB>(sc, r, pair_trial_t{rt, i, j, k, m, n});
+                    remove_piece<BB>(sc, j, n);
+                }
+                remove_piece<BB>(sc, i, m);
+            }
+        }
+        remove_piece<BB>(sc, rt, k);
+    }
+    remove_piece<BB>(sc, rt, 0);
+    return mate;
+}
+
+template <class BB> void mate_pairs(game_t *game) {
+    rules_t *r = &game->rules;
+    std::memset(r->pair_mate, 0, sizeof r->pair_mate);
+    const int rt = royal_type_of(r);
+    if (rt < 0) return;
+    board_t scratch = game->board;
+    board_t *sc = &scratch;
+    clear_board(sc);
+
+    // Only squares from which a piece reaches the corner region can take part.
+    const int w = board_width, squares = board_width * board_height;
+    const int targets[] = {0, 1, 2, w + 1, w + 2, 2 * w + 3};
+    BB near_corner[MAX_TYPES] = {};
+    for (int t = 0; t < r->num_types; t++)
+        for (int y : targets)
+            if (y < squares) near_corner[t] |= r->reverse_attacks.at<BB>(t * MAX_SQUARES + y);
+
+    const auto is_pawn = [&](int t) { return t == r->pawn_type[0] || t == r->pawn_type[1]; };
+    const auto mark = [&](int i, int j) { r->pair_mate[i][j] = r->pair_mate[j][i] = 1; };
+    const int n = std::min(r->num_types, MAX_TYPES);
+    for (int i = 0; i < n; i++) {
+        if (is_pawn(i) || i == rt) continue;
+        for (int j = i; j < n; j++) {
+            if (!has_flag(r, i, PF_NO_MATE_ALONE) || !has_flag(r, j, PF_NO_MATE_ALONE)) {
+                mark(i, j);
+                continue;
+            }
+            if (is_pawn(j) || j == rt || r->pair_mate[i][j]) continue;
+            if (pair_mates<BB>(sc, r, rt, i, j, near_corner)) mark(i, j);
+        }
+    }
+}
+
+}  // namespace
+
+void test_mate_alone(game_t *game) {
+    if (game->board.large) mate_alone<bitboard128_t>(game);
+    else mate_alone<bitboard64_t>(game);
+}
+
+void test_mate_pairs(game_t *game) {
+    if (game->board.large) mate_pairs<bitboard128_t>(game);
+    else mate_pairs<bitboard64_t>(game);
+}
