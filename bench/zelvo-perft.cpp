@@ -54,24 +54,16 @@ void divide(game_t *game, int depth) {
 
 // The game of a configuration-file variant, or null when the file does not name it.
 game_t *file_game(const char *variant, const std::string &fen) {
-    int index = -1;
-    for (size_t k = 0; k < file_variant_names.size(); k++)
-        if (file_variant_names[k] == variant) index = int(k);
+    const int index = find_file_variant(variant);
     if (index < 0) return nullptr;
     build_lookup_tables64();
     init_hash_keys();
     file_variant_index = index;
     game_t *game = setup_file_variant();
     if (!game) usage((std::string("variant '") + variant + "' cannot be set up from the file").c_str());
-    game->tt_size = 1024;
+    // the file's own start position is checked too
     game->error_output = tool_report_fen_error;
-    reset_game(game);
-    if (!fen.empty()) parse_fen(game, fen.c_str());
-    if (tool_fen_error) {
-        free_game(game);
-        usage("bad FEN");
-    }
-    return game;
+    return tool_ready_game(game, fen, usage);
 }
 
 }  // namespace

@@ -63,8 +63,19 @@ constexpr bool bb_any(const bitboard128_t &b) { return (b.lo | b.hi) != 0; }
 constexpr bool bb_empty(bitboard64_t b) { return b == 0; }
 constexpr bool bb_empty(const bitboard128_t &b) { return (b.lo | b.hi) == 0; }
 
-constexpr int bb_popcount(bitboard64_t b) { return std::popcount(b); }
-constexpr int bb_popcount(const bitboard128_t &b) { return std::popcount(b.lo) + std::popcount(b.hi); }
+// Without a processor instruction std::popcount is a library call; the
+// bit-parallel count is cheaper on the hot paths.
+constexpr int bb_popcount(bitboard64_t b) {
+#if defined(__POPCNT__) || defined(_MSC_VER)
+    return std::popcount(b);
+#else
+    b = b - ((b >> 1) & 0x5555555555555555ull);
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((b * 0x0101010101010101ull) >> 56);
+#endif
+}
+constexpr int bb_popcount(const bitboard128_t &b) { return bb_popcount(b.lo) + bb_popcount(b.hi); }
 
 // First square in the generators' visiting order: ascending on 64-bit sets;
 // on 128-bit sets squares 64..127 come before 0..63. Undefined on empty sets.

@@ -182,18 +182,19 @@ static void set_config_path(const char *value) {
     read_variant_names(config_path);
 }
 
-// The entry of the file names equal to name (the later of equal ones), or -1.
-static int find_file_variant(const char *name) {
-    int found = -1;
-    for (size_t k = 0; k < file_variant_names.size(); k++)
-        if (file_variant_names[k] == name) found = int(k);
-    return found;
-}
-
 // Only a variant chosen through "fairy", and still the fairy choice, follows it.
 static bool current_follows_fairy() {
     return current_is_fairy && current_setup == fairy_setup &&
            (current_setup != setup_file_variant || current_file_index == fairy_file_index);
+}
+
+// Makes the file variant of that name the fairy choice; false when no file names it.
+static bool choose_file_variant(const char *name) {
+    int k = find_file_variant(name);
+    if (k < 0) return false;
+    fairy_setup = setup_file_variant;
+    fairy_file_index = k;
+    return true;
 }
 
 static void set_fairy_choice(const char *value) {
@@ -203,11 +204,7 @@ static void set_fairy_choice(const char *value) {
         return;
     }
     bool follows = current_follows_fairy();
-    int k = find_file_variant(value);
-    if (k >= 0) {
-        fairy_setup = setup_file_variant;
-        fairy_file_index = k;
-    } else {
+    if (!choose_file_variant(value)) {
         fairy_setup = setup_normal;
         send_output("telluser Warning: could not find variant '%s'\n", value);
     }
@@ -275,13 +272,7 @@ static void select_variant(const char *line) {
     }
     if (console_mode) {
         fairy_setup = find_fairy_label(name);
-        if (!fairy_setup) {
-            int k = find_file_variant(name);
-            if (k >= 0) {
-                fairy_setup = setup_file_variant;
-                fairy_file_index = k;
-            }
-        }
+        if (!fairy_setup) choose_file_variant(name);
         if (fairy_setup) {
             current_setup = fairy_setup;
             current_file_index = fairy_file_index;

@@ -27,13 +27,13 @@ static const bool initial_view_ready = [] {
     return true;
 }();
 
-namespace {
-
 int king_distance(int a, int b) {
     int dr = std::abs((square_info[a] >> 4) - (square_info[b] >> 4));
     int df = std::abs((square_info[a] & 15) - (square_info[b] & 15));
     return dr > df ? dr : df;
 }
+
+namespace {
 
 // Leap targets of a piece of the type on q for the side, empty board.
 bitboard128_t leap_targets128(uint32_t m, int q, int side) {

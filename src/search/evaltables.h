@@ -20,5 +20,8 @@ extern int centre_distance_term[128];
 extern int side_view[2][128];          // [1]: the square with its rank mirrored
 extern bitboard128_t royal_zone[2];    // royal areas of a confined royal, 128-bit boards
 
+// Steps a king needs between two squares: the larger of the rank and file distances.
+int king_distance(int a, int b);
+
 void build_king_safety_curve();
 void build_eval_tables(game_t *game);

@@ -17,20 +17,7 @@ namespace {
 constexpr bitboard64_t CORNERS64 = 0x8100000000000081ull;
 constexpr move_desc_t LEAP_KINDS = MD_SLIDE | MD_HOP | MD_LEAP | MD_ASYMMETRIC;
 constexpr int KING_SAFETY_LAST = 40;
-
-// Population counts inline: without a processor instruction for them the
-// library call costs more than the counting in this loop.
-inline int count(uint64_t x) {
-#if defined(__POPCNT__) || defined(_MSC_VER)
-    return std::popcount(x);
-#else
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return int((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-inline int count(const bitboard128_t &b) { return count(b.lo) + count(b.hi); }
+constexpr int DIR_E = 2, DIR_W = 6;
 
 // Lowest square first on both widths (bb_pop visits 128-bit sets high half first).
 inline int pop_lowest(bitboard64_t &b) { return bb_pop(b); }
@@ -60,21 +47,8 @@ template <class BB> inline BB piece_attacks(const rules_t *r, int t, int q, int 
     return set & geo<BB>::all();
 }
 
-template <class BB> inline BB not_first_file() {
-    if constexpr (is_large_v<BB>) return ~file_a128;
-    else return not_file_a64;
-}
-template <class BB> inline BB not_last_file() {
-    if constexpr (is_large_v<BB>) return ~last_file128;
-    else return not_file_h64;
-}
-template <class BB> inline BB edge_files() {
-    if constexpr (is_large_v<BB>) return file_a128 | last_file128;
-    else return file_mask64[0] | file_mask64[7];
-}
-
-template <class BB> inline BB &slot(bitboard128_t &s) { return bb_ref<BB>(s); }
-template <class BB> inline const BB &slot(const bitboard128_t &s) { return bb_ref<BB>(s); }
+// The first and the last file.
+template <class BB> inline BB edge_files() { return geo<BB>::file(0) | geo<BB>::file(geo<BB>::width() - 1); }
 
 inline void add16(int16_t &sum, int x) { sum = int16_t(sum + x); }
 
@@ -87,15 +61,15 @@ template <class BB> void royal_zones(const board_t *b, eval_work_t *w) {
     for (int s = 0; s < 2; s++) {
         const BB k = royal & b->side_pieces.template at<BB>(s);
         if (bb_empty(k)) continue;
-        const BB row = k | bb_shift(k & not_first_file<BB>(), -1) | bb_shift(k & not_last_file<BB>(), 1);
+        const BB row = k | step_set(k, DIR_W) | step_set(k, DIR_E);
         const int forward = s == 0 ? rank : -rank;
         // Shifts past the last rank of a wide board land on numbers that are
         // no squares: the board mask keeps them out of every count.
         const BB front = bb_shift(row, forward) & board;
         const BB ring = front | ((row | bb_shift(row, -forward)) & ~k & board);
-        slot<BB>(w->king_front[s]) = front;
-        slot<BB>(w->king_ring[s]) = ring;
-        slot<BB>(w->king_zone[s]) = ring | (bb_shift(row, 2 * forward) & board);
+        bb_ref<BB>(w->king_front[s]) = front;
+        bb_ref<BB>(w->king_ring[s]) = ring;
+        bb_ref<BB>(w->king_zone[s]) = ring | (bb_shift(row, 2 * forward) & board);
     }
 }
 
@@ -119,9 +93,9 @@ template <class BB> void development(const game_t *game, eval_work_t *w) {
     int undeveloped[2];
     for (int s = 0; s < 2; s++) {
         const BB own = b->side_pieces.template at<BB>(s);
-        undeveloped[s] = count(unmoved & own);
+        undeveloped[s] = bb_popcount(unmoved & own);
         if constexpr (is_large_v<BB>)
-            undeveloped[s] += count(own & castle_short_empty128[s]) + count(own & castle_long_empty128[s]);
+            undeveloped[s] += bb_popcount(own & castle_short_empty128[s]) + bb_popcount(own & castle_long_empty128[s]);
     }
     int d = 4 * (undeveloped[1] - undeveloped[0]);
     const board_t *root = &game->root_board;
@@ -164,7 +138,7 @@ int mobility_count64(const rules_t *r, int t, int q, int side, bitboard64_t occ,
             set |= leap_set<bitboard64_t>(d, q, side_table, occ);
         }
     }
-    return count(set & empty);
+    return bb_popcount(set & empty);
 }
 
 // Only types that slide or leap have a non-zero mobility table (royals none).
@@ -182,7 +156,7 @@ template <class BB> void piece_pass(const game_t *game, eval_work_t *w) {
     const int pawn_type[2] = {r->pawn_type[0], r->pawn_type[1]};
     const BB pawns_of[2] = {pawn_type[0] >= 0 ? b->type_pieces.template at<BB>(pawn_type[0]) : BB{},
                             pawn_type[1] >= 0 ? b->type_pieces.template at<BB>(pawn_type[1]) : BB{}};
-    const BB zone[2] = {slot<BB>(w->king_zone[0]), slot<BB>(w->king_zone[1])};
+    const BB zone[2] = {bb_ref<BB>(w->king_zone[0]), bb_ref<BB>(w->king_zone[1])};
     BB remaining = occ;
     while (bb_any(remaining)) {
         const int t = b->piece_at[bb_lowest(remaining)];
@@ -206,11 +180,11 @@ template <class BB> void piece_pass(const game_t *game, eval_work_t *w) {
             const int o = 1 - s;
             w->type_count[s]++;
             if (!royal) w->piece_types[s] |= uint16_t(1u << t);
-            if (m & LINE_H) slot<BB>(w->rank_sliders[s]) |= pieces;
-            if (m & LINE_V) slot<BB>(w->file_sliders[s]) |= pieces;
-            if (m & (LINE_D | LINE_A)) slot<BB>(w->diagonal_sliders[s]) |= pieces;
-            BB &type_attacks = slot<BB>(w->type_attacks[s][t]);
-            BB &attacks = royal ? slot<BB>(w->royal_attacks[s]) : slot<BB>(w->attacks[s]);
+            if (m & LINE_H) bb_ref<BB>(w->rank_sliders[s]) |= pieces;
+            if (m & LINE_V) bb_ref<BB>(w->file_sliders[s]) |= pieces;
+            if (m & (LINE_D | LINE_A)) bb_ref<BB>(w->diagonal_sliders[s]) |= pieces;
+            BB &type_attacks = bb_ref<BB>(w->type_attacks[s][t]);
+            BB &attacks = royal ? bb_ref<BB>(w->royal_attacks[s]) : bb_ref<BB>(w->attacks[s]);
             // Steppers without a mobility table are united as one group;
             // their single sets are needed only near the enemy royal.
             bool near_zone = true;
@@ -230,8 +204,8 @@ template <class BB> void piece_pass(const game_t *game, eval_work_t *w) {
                         int c;
                         // a two-leg leap may come back to its own square: on a
                         // board of 128 squares that would be one past the table
-                        if constexpr (is_large_v<BB>) c = std::min(count(a), MAX_SQUARES - 1);
-                        else if (moves_as_attacks && !bb_has(special_zone, q)) c = count(a & empty);
+                        if constexpr (is_large_v<BB>) c = std::min(bb_popcount(a), MAX_SQUARES - 1);
+                        else if (moves_as_attacks && !bb_has(special_zone, q)) c = bb_popcount(a & empty);
                         else c = mobility_count64(r, t, q, s, occ, empty);
                         mobility += r->mobility_score[t][c];
                     }
@@ -246,7 +220,7 @@ template <class BB> void piece_pass(const game_t *game, eval_work_t *w) {
                 if (t == pawn_type[s]) {
                     w->pawn_count[s]++;
                     w->pawn_files[s] |= uint16_t(1u << (square_info[q] & 15));
-                    slot<BB>(w->pawns) |= geo<BB>::bit(q);
+                    bb_ref<BB>(w->pawns) |= geo<BB>::bit(q);
                 }
                 if (t == pawn_type[0]) {
                     const BB &span = r->pawn_span.template at<BB>(q);
@@ -305,33 +279,33 @@ template <class BB> BB files_set(unsigned bits) {
 
 // Points for every line (numbered 0..31 by line_of) holding two or more of the pieces.
 template <class BB, class F> int crowded_lines(BB pieces, F line_of, int points) {
-    if (count(pieces) < 2) return 0;
+    if (bb_popcount(pieces) < 2) return 0;
     uint32_t seen = 0, twice = 0;
     while (bb_any(pieces)) {
         uint32_t bit = uint32_t(1) << (line_of(bb_pop(pieces)) & 31);
         twice |= seen & bit;
         seen |= bit;
     }
-    return points * count(uint64_t(twice));
+    return points * bb_popcount(bitboard64_t(twice));
 }
 
 template <class BB> void line_terms(eval_work_t *w) {
-    const BB v0 = slot<BB>(w->file_sliders[0]), v1 = slot<BB>(w->file_sliders[1]);
-    const BB h0 = slot<BB>(w->rank_sliders[0]), h1 = slot<BB>(w->rank_sliders[1]);
-    const BB d0 = slot<BB>(w->diagonal_sliders[0]), d1 = slot<BB>(w->diagonal_sliders[1]);
+    const BB v0 = bb_ref<BB>(w->file_sliders[0]), v1 = bb_ref<BB>(w->file_sliders[1]);
+    const BB h0 = bb_ref<BB>(w->rank_sliders[0]), h1 = bb_ref<BB>(w->rank_sliders[1]);
+    const BB d0 = bb_ref<BB>(w->diagonal_sliders[0]), d1 = bb_ref<BB>(w->diagonal_sliders[1]);
     int score = 0;
     if (bb_any(v0 | v1)) {
         const unsigned p0 = w->pawn_files[0], p1 = w->pawn_files[1];
         const BB open = files_set<BB>(~(p0 | p1));
-        score += 5 * count(v0 & files_set<BB>(~p0)) - 5 * count(v1 & files_set<BB>(~p1)) +
-                 15 * count(v0 & open) - 15 * count(v1 & open);
+        score += 5 * bb_popcount(v0 & files_set<BB>(~p0)) - 5 * bb_popcount(v1 & files_set<BB>(~p1)) +
+                 15 * bb_popcount(v0 & open) - 15 * bb_popcount(v1 & open);
         auto file = [](int q) { return square_info[q] & 15; };
         score += crowded_lines(v0, file, 5) - crowded_lines(v1, file, 5);
     }
     if (bb_any(h0 | h1)) {
         const int height = geo<BB>::height();
-        if (height >= 2) score += 15 * count(h0 & geo<BB>::rank(height - 2));
-        score -= 15 * count(h1 & geo<BB>::rank(1));
+        if (height >= 2) score += 15 * bb_popcount(h0 & geo<BB>::rank(height - 2));
+        score -= 15 * bb_popcount(h1 & geo<BB>::rank(1));
     }
     if (bb_any(d0 | d1)) {
         // every diagonal of the board, also those of tall boards numbered
@@ -344,26 +318,13 @@ template <class BB> void line_terms(eval_work_t *w) {
     w->line_score = int16_t(score);
 }
 
-}  // namespace
-
-namespace {
-
 // ---- king safety and loose pieces --------------------------------------------------
 
-// The centre tables measure both axes against the longer side of the board,
-// so on a board wider than high a rank's centrality depends on the colour:
-// the royals read them from their own side's view to score alike.
-
-int king_distance(int a, int b) {
-    int dr = (square_info[a] >> 4) - (square_info[b] >> 4);
-    int df = (square_info[a] & 15) - (square_info[b] & 15);
-    if (dr < 0) dr = -dr;
-    if (df < 0) df = -df;
-    return dr > df ? dr : df;
-}
-
 // Middle-game safety of side s's royal: the danger index into the curve,
-// scaled by the square of the enemy's attacking weight.
+// scaled by the square of the enemy's attacking weight. The centre tables
+// measure both axes against the longer side of the board, so on a board wider
+// than high a rank's centrality depends on the colour: the royals read them
+// from their own side's view to score alike.
 template <class BB> void middle_game_royal(const game_t *game, eval_work_t *w, int s) {
     const board_t *b = &game->board;
     const int o = 1 - s, sign = s == 0 ? 1 : -1;
@@ -374,11 +335,11 @@ template <class BB> void middle_game_royal(const game_t *game, eval_work_t *w, i
         return;
     }
     const int k = bb_lowest(royals);
-    const BB ring = slot<BB>(w->king_ring[s]), front = slot<BB>(w->king_front[s]);
-    const BB enemy = slot<BB>(w->attacks[o]);
-    const int a = count(ring & (enemy | slot<BB>(w->royal_attacks[o])));
-    const int u = count(ring & enemy & ~slot<BB>(w->attacks[s]));
-    const int f = count(front), covered = count(front & own);
+    const BB ring = bb_ref<BB>(w->king_ring[s]), front = bb_ref<BB>(w->king_front[s]);
+    const BB enemy = bb_ref<BB>(w->attacks[o]);
+    const int a = bb_popcount(ring & (enemy | bb_ref<BB>(w->royal_attacks[o])));
+    const int u = bb_popcount(ring & enemy & ~bb_ref<BB>(w->attacks[s]));
+    const int f = bb_popcount(front), covered = bb_popcount(front & own);
     int n = w->king_pressure[s] / 14;
     if (n > 4) n = 4;
     add16(w->king_place, -sign * centre_term[side_view[s][k]]);
@@ -397,8 +358,8 @@ template <class BB> void loose_pieces(const game_t *game, eval_work_t *w) {
     int score = 0;
     for (int s = 0; s < 2; s++) {
         const int o = 1 - s, sign = s == 0 ? -1 : 1;
-        const BB defended = slot<BB>(w->attacks[s]);
-        BB hit = b->side_pieces.template at<BB>(s) & slot<BB>(w->attacks[o]);
+        const BB defended = bb_ref<BB>(w->attacks[s]);
+        BB hit = b->side_pieces.template at<BB>(s) & bb_ref<BB>(w->attacks[o]);
         while (bb_any(hit)) {
             const int x = bb_pop(hit);
             const int v = r->value[b->piece_at[x]];
@@ -409,7 +370,7 @@ template <class BB> void loose_pieces(const game_t *game, eval_work_t *w) {
             // defended, but worth more than an attacker
             for (int i = 0; i < r->num_types; i++) {
                 const int c = r->value_order[i];
-                if (r->value[c] < v && bb_has(slot<BB>(w->type_attacks[o][c]), x)) score += sign * ((v - r->value[c]) / 8);
+                if (r->value[c] < v && bb_has(bb_ref<BB>(w->type_attacks[o][c]), x)) score += sign * ((v - r->value[c]) / 8);
             }
         }
     }
@@ -456,7 +417,7 @@ namespace {
 template <class BB> bool edge_pawns_only(const game_t *game, const eval_work_t *w, int s) {
     const rules_t *r = &game->rules;
     const BB edge = edge_files<BB>();
-    for (BB pawns = slot<BB>(w->pawns) & game->board.side_pieces.template at<BB>(s); bb_any(pawns);)
+    for (BB pawns = bb_ref<BB>(w->pawns) & game->board.side_pieces.template at<BB>(s); bb_any(pawns);)
         if (bb_any(r->pawn_span.template at<BB>(s * MAX_SQUARES + bb_pop(pawns)) & ~edge)) return false;
     return true;
 }
@@ -466,7 +427,7 @@ template <class BB> bool edge_pawns_only(const game_t *game, const eval_work_t *
 template <class BB> void eval_wrong_corner(const game_t *game, eval_work_t *w) {
     const board_t *b = &game->board;
     const rules_t *r = &game->rules;
-    const BB pawns = slot<BB>(w->pawns);
+    const BB pawns = bb_ref<BB>(w->pawns);
     const BB light = geo<BB>::light(), dark = geo<BB>::dark();
     for (int s = 0; s < 2; s++) {
         const int o = 1 - s;
@@ -481,7 +442,7 @@ template <class BB> void eval_wrong_corner(const game_t *game, eval_work_t *w) {
                              r->pawn_span.template at<BB>(s * MAX_SQUARES + p);
         const BB both = bishop | promotion;
         if (bb_empty(both & ~light) || bb_empty(both & ~dark)) continue;
-        const BB guard = (bb_ref<BB>(b->royal) & b->side_pieces.template at<BB>(o)) | slot<BB>(w->royal_attacks[o]);
+        const BB guard = (bb_ref<BB>(b->royal) & b->side_pieces.template at<BB>(o)) | bb_ref<BB>(w->royal_attacks[o]);
         if (bb_any(promotion & guard)) {
             w->balance = 0;
             return;
@@ -496,7 +457,7 @@ template <class BB> bool eval_bare_royal(const game_t *game, const eval_work_t *
     const int weak = w->type_count[0] == 1 ? 0 : 1, strong = 1 - weak;
     const BB royal = bb_ref<BB>(b->royal);
     const BB bare = royal & b->side_pieces.template at<BB>(weak);
-    if (count(bare) != 1) return false;
+    if (bb_popcount(bare) != 1) return false;
     const int k = bb_lowest(bare);
 
     // The colour of the strong side's colour-bound pieces picks the corners.

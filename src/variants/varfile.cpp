@@ -113,6 +113,14 @@ bool quoted(const char *from, const char **begin, size_t *length, const char **a
     return true;
 }
 
+void release_piece_strings(file_piece_t *piece) {
+    std::free(piece->name);
+    std::free(piece->notation);
+    std::free(piece->symbols);
+    std::free(piece->promotion_letters);
+    piece->name = piece->notation = piece->symbols = piece->promotion_letters = nullptr;
+}
+
 struct zone_t {
     std::string name;
     bitboard128_t squares;
@@ -129,10 +137,7 @@ struct loader_t {
     ~loader_t() { release_piece(); }
 
     void release_piece() {
-        std::free(piece.name);
-        std::free(piece.notation);
-        std::free(piece.symbols);
-        std::free(piece.promotion_letters);
+        release_piece_strings(&piece);
         piece = file_piece_t{};
         piece_open = false;
     }
@@ -281,25 +286,25 @@ bool handle_line(loader_t *ld, const char *line) {
     auto value_of = [&](const char *key) { return skip_blanks(line + std::strlen(key)); };
     // Squares and moves need the section's own geometry: without it the
     // globals would still describe the variant set up before.
-    auto needs_board = [&] { return !ld->board_set; };
+    const bool needs_board = !ld->board_set;
 
     if (begins(line, "Board:")) return read_board(ld, value_of("Board:"));
     if (begins(line, "FEN:")) read_fen(game, value_of("FEN:"));
     else if (begins(line, "XBoard pieces:") || begins(line, "WinBoard pieces:")) read_piece_string(game, line);
     else if (begins(line, "Zone:")) {
-        if (needs_board()) return false;
+        if (needs_board) return false;
         read_zone(ld, value_of("Zone:"));
     } else if (begins(line, "Exclude:")) {
-        if (needs_board()) return false;
+        if (needs_board) return false;
         for_each_listed_square(value_of("Exclude:"), [&](int s) { exclude_square(game, s); });
     } else if (begins(line, "WhiteFlag:")) {
-        if (needs_board()) return false;
+        if (needs_board) return false;
         game->rules.flag_target[1] |= listed_squares(value_of("WhiteFlag:"));
     } else if (begins(line, "BlackFlag:")) {
-        if (needs_board()) return false;
+        if (needs_board) return false;
         game->rules.flag_target[0] |= listed_squares(value_of("BlackFlag:"));
     } else if (begins(line, "Piece:")) {
-        if (needs_board()) return false;
+        if (needs_board) return false;
         ld->close_piece();
         ld->piece_open = true;
         ld->piece.name = copy_string(value_of("Piece:"));
@@ -350,6 +355,13 @@ void read_variant_names(const char *path) {
     std::fclose(f);
 }
 
+int find_file_variant(const char *name) {
+    int found = -1;
+    for (size_t k = 0; k < file_variant_names.size(); k++)
+        if (file_variant_names[k] == name) found = int(k);
+    return found;
+}
+
 void add_file_piece(game_t *game, file_piece_t *piece) {
     // a piece needs both strings of its "Symbol:" line
     if (game && piece->symbols && piece->notation &&
@@ -360,11 +372,7 @@ void add_file_piece(game_t *game, file_piece_t *piece) {
         if (piece->special) set_special_by_letter(game, letter, piece->special_zone, piece->special);
         set_value_by_letter(game, letter, clamp16(piece->value));
     }
-    std::free(piece->name);
-    std::free(piece->notation);
-    std::free(piece->symbols);
-    std::free(piece->promotion_letters);
-    piece->name = piece->notation = piece->symbols = piece->promotion_letters = nullptr;
+    release_piece_strings(piece);
 }
 
 game_t *load_variant_file(const char *path, const char *name) {

@@ -35,6 +35,8 @@ struct file_piece_t {
 
 // Appends the "Variant:" names of a configuration file; an unreadable file adds none.
 void read_variant_names(const char *path);
+// The entry of file_variant_names equal to name (the later of equal ones), or -1.
+int find_file_variant(const char *name);
 // A new record built from the first section whose "Variant:" line holds name, or null.
 game_t *load_variant_file(const char *path, const char *name);
 // Adds the piece type a description gives (if it can be added) and releases its strings.

@@ -32,6 +32,24 @@ inline std::string joined_words(int from, int argc, char **argv) {
     return text;
 }
 
+// A record a set-up made, without a transposition table, at its start position
+// or at the FEN. A FEN fault goes to usage, which does not return; a record
+// that reports to tool_report_fen_error already has its start position checked.
+inline game_t *tool_ready_game(game_t *game, const std::string &fen, void (*usage)(const char *why)) {
+    game->tt_size = 1024;
+    reset_game(game);
+    if (!fen.empty()) {
+        game->error_output = tool_report_fen_error;
+        parse_fen(game, fen.c_str());
+    }
+    if (tool_fen_error) {
+        free_game(game);
+        usage(fen.empty() ? "bad FEN" : ("bad FEN '" + fen + "'").c_str());
+        return nullptr;
+    }
+    return game;
+}
+
 // The game, without a transposition table; an unknown variant or a bad FEN
 // goes to usage, which does not return.
 inline game_t *tool_game(const char *variant, const std::string &fen, void (*usage)(const char *why)) {
@@ -43,16 +61,5 @@ inline game_t *tool_game(const char *variant, const std::string &fen, void (*usa
         usage((std::string("unknown variant '") + variant + "'").c_str());
         return nullptr;
     }
-    game->tt_size = 1024;
-    reset_game(game);
-    if (!fen.empty()) {
-        game->error_output = tool_report_fen_error;
-        parse_fen(game, fen.c_str());
-        if (tool_fen_error) {
-            free_game(game);
-            usage(("bad FEN '" + fen + "'").c_str());
-            return nullptr;
-        }
-    }
-    return game;
+    return tool_ready_game(game, fen, usage);
 }
