@@ -11,26 +11,13 @@
 #include "board/pieces.h"
 #include "board/random.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
 
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
-
 game_ptr ready(game_t *g, const char *fen) {
-    static bool started = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)started;
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    if (*fen) parse_fen(g, fen);
-    return game_ptr(g);
+    start_tables();
+    return ready_game(g, *fen ? fen : nullptr);
 }
 
 int sq(const char *name) {

@@ -19,7 +19,7 @@
 #include "search/evaluate.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
-#include "support/mirror_fen.h"
+#include "support/fen_text.h"
 #include "support/perft_walk.h"
 
 namespace {
@@ -298,48 +298,6 @@ TEST_F(Evaluation, LevelEndingAddsNothingForEitherSide) {
 }
 
 // ---- mirror symmetry -----------------------------------------------------------
-
-// FEN of the position's pieces, holdings and side to move (no castling or
-// en-passant fields: both positions of a pair lose them alike).
-std::string write_fen(const game_t *game) {
-    const board_t &b = game->board;
-    const int w = board_width, h = board_height;
-    auto letter = [&](int type, int side) {
-        const char *symbols = game->rules.symbols[type];
-        const char *comma = std::strchr(symbols, ',');
-        return side && comma ? comma[1] : symbols[0];
-    };
-    std::string fen;
-    for (int rank = h - 1; rank >= 0; rank--) {
-        int run = 0;
-        for (int file = 0; file < w; file++) {
-            int s = rank * w + file;
-            int side = -1;
-            for (int x = 0; x < 2; x++) {
-                bool on = b.large ? bb_has(b.side_pieces.at<bitboard128_t>(x), s) : bb_has(b.side_pieces.at<bitboard64_t>(x), s);
-                if (on) side = x;
-            }
-            if (side < 0) {
-                run++;
-                continue;
-            }
-            if (run) fen += std::to_string(run);
-            run = 0;
-            fen += letter(b.piece_at[s], side);
-        }
-        if (run) fen += std::to_string(run);
-        if (rank) fen += '/';
-    }
-    if (b.has_holdings) {
-        fen += '[';
-        for (int side = 0; side < 2; side++)
-            for (int t = 0; t < game->rules.num_types; t++)
-                if (b.holdings[t][side]) fen += std::string(b.holdings[t][side], letter(t, side));
-        fen += ']';
-    }
-    fen += b.side_to_move ? " b - -" : " w - -";
-    return fen;
-}
 
 // The positions of a perft run to the depth, as FEN.
 void collect_positions(game_t *game, int depth, std::vector<std::string> *out) {

@@ -20,7 +20,8 @@
 #include "board/random.h"
 #include "search/evaltables.h"
 #include "search/evaluate.h"
-#include "support/mirror_fen.h"
+#include "support/fen_text.h"
+#include "support/game_fixture.h"
 #include "support/perft_walk.h"
 #include "variants/builtin.h"
 #include "variants/builtin_common.h"
@@ -42,12 +43,6 @@ struct game_holder {
 void load(game_t *g, const char *fen) {
     clear_board(&g->board);
     parse_fen(g, fen);
-}
-
-int type_of(const game_t *g, char letter) {
-    for (int t = 0; t < g->rules.num_types; t++)
-        if (std::strchr(g->rules.symbols[t], letter)) return t;
-    return -1;
 }
 
 // The evaluation's steps on the current position, without the lazy and the
@@ -73,34 +68,6 @@ int uncached_eval_side(game_t *g, int side) {
     return e;
 }
 int uncached_eval(game_t *g) { return uncached_eval_side(g, 0); }
-
-// The position's pieces and side to move as FEN.
-std::string board_fen(const game_t *g) {
-    const board_t &b = g->board;
-    std::string fen;
-    for (int rank = board_height - 1; rank >= 0; rank--) {
-        int run = 0;
-        for (int file = 0; file < board_width; file++) {
-            const int s = rank * board_width + file;
-            int side = -1;
-            for (int x = 0; x < 2; x++)
-                if (b.large ? bb_has(b.side_pieces.at<bitboard128_t>(x), s) : bb_has(b.side_pieces.at<bitboard64_t>(x), s))
-                    side = x;
-            if (side < 0) {
-                run++;
-                continue;
-            }
-            if (run) fen += std::to_string(run);
-            run = 0;
-            const char *symbols = g->rules.symbols[b.piece_at[s]];
-            const char *comma = std::strchr(symbols, ',');
-            fen += side && comma ? comma[1] : symbols[0];
-        }
-        if (run) fen += std::to_string(run);
-        if (rank) fen += '/';
-    }
-    return fen + (b.side_to_move ? " b - - 0 1" : " w - - 0 1");
-}
 
 int square(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 int king_steps(const char *a, const char *b) {
@@ -271,7 +238,7 @@ TEST(EvaluationTerms, DoubledPawnsCountOnce) {
 TEST(EvaluationTerms, PassedPawnOnBothWidths) {
     game_holder normal(setup_normal());
     load(normal.game, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    const int promotion = normal.game->rules.promotion_value[type_of(normal.game, 'P')];
+    const int promotion = normal.game->rules.promotion_value[find_type(normal.game, 'P')];
     EXPECT_EQ(terms(normal.game).pawn_score, 2 * 1 + promotion * passer_term[8 + 4] / 128);
     game_holder wide(setup_capablanca());
     load(wide.game, "4k5/10/10/10/10/10/4P5/4K5 w - - 0 1");
@@ -303,7 +270,7 @@ TEST(EvaluationTerms, HopsAddNoMobilityOn8x8) {
     finish_variant_setup(g);
     builtin::store_strings(g, "4k3/8/8/8/8/8/8/4K3 w - -", nullptr, "hoppers");
     game_holder h(g);
-    const int c = type_of(g, 'C');
+    const int c = find_type(g, 'C');
     ASSERT_NE(g->rules.mobility_score[c][8], 0);
     // screens on d6, b4 and d1 give the hop lines targets; the leaps reach 8 empty squares
     load(g, "4k3/8/3x4/8/1x1C4/8/8/3xK3 w - - 0 1");
@@ -319,7 +286,7 @@ TEST(EvaluationTerms, HopsAddNoMobilityOn8x8) {
 struct MatingMaterial : ::testing::Test {
     game_holder h{setup_normal()};
     game_t *g = h.game;
-    int knight = type_of(g, 'N'), bishop = type_of(g, 'B');
+    int knight = find_type(g, 'N'), bishop = find_type(g, 'B');
     void SetUp() override {
         g->rules.flags[knight] |= PF_NO_MATE_ALONE;
         g->rules.flags[bishop] |= PF_NO_MATE_ALONE;
@@ -504,8 +471,8 @@ TEST(EvaluationTerms, RoyalBehindItsPawnsIsSafe) {
 TEST(EvaluationTerms, LoosePieces) {
     game_holder h(setup_normal());
     game_t *g = h.game;
-    const int knight = g->rules.value[type_of(g, 'N')], pawn = g->rules.value[type_of(g, 'P')];
-    const int rook = g->rules.value[type_of(g, 'R')];
+    const int knight = g->rules.value[find_type(g, 'N')], pawn = g->rules.value[find_type(g, 'P')];
+    const int rook = g->rules.value[find_type(g, 'R')];
     struct {
         const char *fen;
         int score;
@@ -672,7 +639,7 @@ TEST(EvaluationSymmetry, OtherBoardShapes) {
         std::vector<std::string> fens;
         sum_over_legal_moves(g, [&](move_t) -> uint64_t {
             sum_over_legal_moves(g, [&](move_t) -> uint64_t {
-                fens.push_back(board_fen(g));
+                fens.push_back(write_fen(g));
                 return 0;
             });
             return 0;

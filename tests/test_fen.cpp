@@ -13,6 +13,7 @@
 #include "board/random.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ void capture_error(const char *format, ...) {
     errors += buf;
     error_calls++;
 }
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
 
 const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr bitboard64_t BACK_RANKS = 0xff000000000000ffull;

@@ -17,35 +17,14 @@
 #include "board/random.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 #include "support/perft_walk.h"
 
 namespace {
 
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
-
-void start_tables() {
-    static bool started = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)started;
-}
-
-game_ptr ready(game_t *g, const char *fen = nullptr) {
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    if (fen) parse_fen(g, fen);
-    return game_ptr(g);
-}
-
 game_ptr orthodox(const char *fen = nullptr) {
     start_tables();
-    return ready(setup_normal(), fen);
+    return ready_game(setup_normal(), fen);
 }
 
 int sq(const char *name) {
@@ -224,7 +203,7 @@ game_t *setup_kings_and_pawns() {
 TEST(MoveGeneration, InCheckTargetsStayInTheMasksButKeepEnPassant) {
     // Black just played d7-d5 with check; taking en passant is an evasion.
     start_tables();
-    game_ptr g = ready(setup_kings_and_pawns(), "8/8/8/3pP3/4K3/8/8/7k w - d6");
+    game_ptr g = ready_game(setup_kings_and_pawns(), "8/8/8/3pP3/4K3/8/8/7k w - d6");
     ASSERT_FALSE(bb_has(super_piece64[sq("e4")], sq("d6")));
     g->board.in_check = 1;
     move_list_t list = generated(g.get());
@@ -238,7 +217,7 @@ TEST(MoveGeneration, NoRestrictionAgainstHoppers) {
     // The cannon checks over the c-file screen; moving the screen sideways is
     // an evasion far from the general's lines.
     start_tables();
-    game_ptr g = ready(setup_xiangqi(), "3k5/9/9/9/9/9/4c4/9/4R4/4K4 w - -");
+    game_ptr g = ready_game(setup_xiangqi(), "3k5/9/9/9/9/9/4c4/9/4R4/4K4 w - -");
     g->board.in_check = 1;
     ASSERT_TRUE(is_in_check(&g->board, 0));
     move_list_t list = generated(g.get());
@@ -260,7 +239,7 @@ TEST(MoveGeneration, CountAppendsAndFromSet) {
 
 TEST(MoveGeneration, XiangqiCannonSlidesQuietlyAndCapturesByHopping) {
     start_tables();
-    game_ptr g = ready(setup_xiangqi(), "4k4/9/9/9/9/1p7/9/1C2p1p2/9/4K4 w - -");
+    game_ptr g = ready_game(setup_xiangqi(), "4k4/9/9/9/9/1p7/9/1C2p1p2/9/4K4 w - -");
     ASSERT_TRUE(g);
     ASSERT_TRUE(g->board.large);
     move_list_t list = generated(g.get());
@@ -286,7 +265,7 @@ TEST(MoveGeneration, DropsFillTheListWithoutOverflow) {
     }
     g->board.has_holdings = 1;
     finish_variant_setup(g);
-    game_ptr game = ready(g);
+    game_ptr game = ready_game(g);
     clear_board(&game->board);
     for (int t = 0; t < 10; t++) game->board.holdings[t][0] = 1;
     move_list_t list;
@@ -384,7 +363,7 @@ TEST(MoveGeneration, PerftOnBothWidths) {
         game_ptr narrow = orthodox(c.fen);
         EXPECT_EQ(perft_count(narrow.get(), c.depth), c.nodes) << c.fen;
         start_tables();
-        game_ptr wide = ready(setup_orthodox_9x9(), widened(c.fen).c_str());
+        game_ptr wide = ready_game(setup_orthodox_9x9(), widened(c.fen).c_str());
         ASSERT_TRUE(wide->board.large);
         EXPECT_EQ(perft_count(wide.get(), c.depth), c.nodes) << widened(c.fen);
     }
@@ -426,7 +405,7 @@ game_t *setup_steppers() {
 
 TEST(MoveGeneration, CountedStepsSpecialStepsAndSpecialDescriptors) {
     start_tables();
-    game_ptr g = ready(setup_steppers(), "k7/8/8/8/8/8/A7/1B5K w - -");
+    game_ptr g = ready_game(setup_steppers(), "k7/8/8/8/8/8/A7/1B5K w - -");
     std::vector<std::string> all = texts(generated(g.get()));
     std::vector<std::string> expected = {"a2a3", "a2a4", "a2a5",  // two quiet steps, then the special step of three
                                          "b1a3", "b1c3", "b1d2",  // from rank 1 the rook leaps like a knight
@@ -435,7 +414,7 @@ TEST(MoveGeneration, CountedStepsSpecialStepsAndSpecialDescriptors) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all, expected);
     // off its special zone the rook slides
-    g = ready(setup_steppers(), "k7/8/8/8/8/8/1B6/7K w - -");
+    g = ready_game(setup_steppers(), "k7/8/8/8/8/8/1B6/7K w - -");
     EXPECT_EQ(texts(generated(g.get())).size(), 14u + 3u);
 }
 

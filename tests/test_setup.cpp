@@ -8,13 +8,9 @@
 #include "board/movedesc.h"
 #include "board/pieces.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
 
 constexpr bitboard64_t RANK2 = 0xff00ull, RANK7 = 0xff000000000000ull;
 

@@ -56,23 +56,10 @@ private:
     std::string path_;
 };
 
-void start_tables() {
-    static bool done = [] {
-        build_lookup_tables64();
-        init_hash_keys();
-        return true;
-    }();
-    (void)done;
-}
-
 // The variant of a file, set up and at its start position; null when it does not load.
 game_ptr load(const char *path, const char *name) {
     start_tables();
-    game_t *g = load_variant_file(path, name);
-    if (!g) return nullptr;
-    g->tt_size = 1024;
-    reset_game(g);
-    return game_ptr(g);
+    return ready_game(load_variant_file(path, name));
 }
 
 game_ptr load_text(const std::string &text, const char *name = "V") {

@@ -33,13 +33,9 @@
 #include "variants/builtin.h"
 #include "variants/setup.h"
 #include "support/perft_walk.h"
+#include "support/game_fixture.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
 
 setup_fn setup_named(const std::string &name) {
     static const struct {

@@ -23,13 +23,9 @@
 #include "frontend/frontend.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
+#include "support/game_fixture.h"
 
 namespace {
-
-struct game_deleter {
-    void operator()(game_t *g) const { free_game(g); }
-};
-using game_ptr = std::unique_ptr<game_t, game_deleter>;
 
 int type_of(const game_t *g, char letter) { return find_piece_type(&g->rules, letter); }
 uint16_t choices_of(const game_t *g, char letter) { return g->rules.promotion_choices[type_of(g, letter)]; }

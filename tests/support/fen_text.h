@@ -1,9 +1,13 @@
-// Colour mirror of a FEN, for tests of evaluation symmetry.
+// FEN texts for the evaluation tests: a position written out, and the
+// colour mirror of a FEN.
 #pragma once
 
 #include <cctype>
 #include <string>
 #include <vector>
+
+#include "board/game.h"
+#include "board/geometry.h"
 
 // The colour-mirrored FEN: ranks reversed, colours swapped, the other side to move.
 inline std::string mirror_fen(const std::string &fen, int height) {
@@ -45,4 +49,46 @@ inline std::string mirror_fen(const std::string &fen, int height) {
     }
     for (auto &f : fields) out += " " + f;
     return out;
+}
+
+// FEN of the position's pieces, holdings and side to move (no castling or
+// en-passant fields: both positions of a pair lose them alike).
+inline std::string write_fen(const game_t *game) {
+    const board_t &b = game->board;
+    const int w = board_width, h = board_height;
+    auto letter = [&](int type, int side) {
+        const char *symbols = game->rules.symbols[type];
+        const char *comma = std::strchr(symbols, ',');
+        return side && comma ? comma[1] : symbols[0];
+    };
+    std::string fen;
+    for (int rank = h - 1; rank >= 0; rank--) {
+        int run = 0;
+        for (int file = 0; file < w; file++) {
+            int s = rank * w + file;
+            int side = -1;
+            for (int x = 0; x < 2; x++) {
+                bool on = b.large ? bb_has(b.side_pieces.at<bitboard128_t>(x), s) : bb_has(b.side_pieces.at<bitboard64_t>(x), s);
+                if (on) side = x;
+            }
+            if (side < 0) {
+                run++;
+                continue;
+            }
+            if (run) fen += std::to_string(run);
+            run = 0;
+            fen += letter(b.piece_at[s], side);
+        }
+        if (run) fen += std::to_string(run);
+        if (rank) fen += '/';
+    }
+    if (b.has_holdings) {
+        fen += '[';
+        for (int side = 0; side < 2; side++)
+            for (int t = 0; t < game->rules.num_types; t++)
+                if (b.holdings[t][side]) fen += std::string(b.holdings[t][side], letter(t, side));
+        fen += ']';
+    }
+    fen += b.side_to_move ? " b - -" : " w - -";
+    return fen;
 }

@@ -16,20 +16,29 @@ struct game_deleter {
 };
 using game_ptr = std::unique_ptr<game_t, game_deleter>;
 
-// A game of the set-up at its start position or at the FEN.
-inline game_ptr new_game(setup_fn setup, const char *fen = nullptr) {
+// The tables every set-up needs, built once.
+inline void start_tables() {
     static bool started = [] {
         build_lookup_tables64();
         init_hash_keys();
         return true;
     }();
     (void)started;
-    game_t *g = setup();
+}
+
+// A record a set-up made (or null), ready to play at its start position or at the FEN.
+inline game_ptr ready_game(game_t *g, const char *fen = nullptr) {
     if (!g) return nullptr;
     g->tt_size = 1024;
     reset_game(g);
     if (fen) parse_fen(g, fen);
     return game_ptr(g);
+}
+
+// A game of the set-up at its start position or at the FEN.
+inline game_ptr new_game(setup_fn setup, const char *fen = nullptr) {
+    start_tables();
+    return ready_game(setup(), fen);
 }
 
 // The piece type written with the letter, or -1.
