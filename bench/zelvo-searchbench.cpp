@@ -50,6 +50,7 @@ int main(int argc, char **argv) {
         }
         resize_tt(game, 1 << 20);
         reset_game(game);
+        create_search_tables(game);
         game->post_output = nullptr;
         game->error_output = nullptr;
         if (p.fen) parse_fen(game, p.fen);

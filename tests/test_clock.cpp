@@ -80,6 +80,7 @@ struct ClockCommands : ::testing::Test {
         current_game = setup_normal();
         resize_tt(current_game, 1024);
         reset_game(current_game);
+        create_search_tables(current_game);
         st_seconds = 0;
         nps_setting = -1;
     }

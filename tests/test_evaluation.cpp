@@ -17,6 +17,7 @@
 #include "search/evalparams.h"
 #include "search/evaltables.h"
 #include "search/evaluate.h"
+#include "search/ttable.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
 #include "support/fen_text.h"
@@ -217,6 +218,7 @@ struct Evaluation : EvalFixture {
     void SetUp() override {
         game = setup_normal();
         reset_game(game);
+        create_search_tables(game);
     }
     int eval(int side, int alpha = -SCORE_MATE, int beta = SCORE_MATE) {
         return evaluate_position(game, side, alpha, beta);
@@ -348,6 +350,7 @@ TEST(EvaluationSymmetry, MirroredPositionScoresTheSameForTheOtherSide) {
         game_t *game = v.setup();
         ASSERT_NE(game, nullptr) << v.name;
         reset_game(game);
+        create_search_tables(game);
         std::vector<std::string> fens = v.extra;
         fens.insert(fens.begin(), game->start_fen);
         collect_positions(game, 2, &fens);
@@ -386,6 +389,7 @@ TEST(EvaluationCache, CachedEqualsUncached) {
         game_t *game = setup();
         ASSERT_NE(game, nullptr);
         reset_game(game);
+        create_search_tables(game);
         std::vector<std::string> fens;
         collect_positions(game, 2, &fens);
         for (const auto &fen : fens) {

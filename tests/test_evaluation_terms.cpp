@@ -20,6 +20,7 @@
 #include "board/random.h"
 #include "search/evaltables.h"
 #include "search/evaluate.h"
+#include "search/ttable.h"
 #include "support/fen_text.h"
 #include "support/game_fixture.h"
 #include "support/perft_walk.h"
@@ -33,7 +34,10 @@ struct game_holder {
     game_t *game = nullptr;
     explicit game_holder(game_t *g) : game(g) {
         init_hash_keys();
-        if (game) reset_game(game);
+        if (game) {
+            reset_game(game);
+            create_search_tables(game);
+        }
     }
     ~game_holder() { free_game(game); }
     game_holder(const game_holder &) = delete;

@@ -38,7 +38,6 @@ int sq(const char *name) { return (name[0] - 'a') + (name[1] - '1') * 8; }
 // A record ready for parse_fen: histories present, errors captured.
 game_ptr prepared(game_t *g) {
     if (g) {
-        g->tt_size = 1024;
         reset_game(g);
         g->error_output = capture_error;
     }

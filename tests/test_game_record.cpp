@@ -38,24 +38,15 @@ TEST(GameRecord, FreeNullAndNeverResetRecords) {
     free_game(game);  // no histories, no tables: releases only what exists
 }
 
-TEST(GameRecord, ResetWithoutStartPositionAndTableSize) {
+TEST(GameRecord, ResetWithoutStartPositionLeavesTheTablesToTheSearch) {
     game_t *game = allocate_game();
-    game->tt_size = 1024;
     reset_game(&*game);
     EXPECT_EQ(game->history_size, 1000);
-    ASSERT_NE(game->tt, nullptr);
-    EXPECT_EQ(game->tt->size, 1024u);
-    EXPECT_EQ(game->tt->generation, 0);
-    ASSERT_NE(game->eval_cache, nullptr);
-    EXPECT_EQ(game->eval_cache->size, 65536u);
     EXPECT_EQ(game->board.side_to_move, 0);
     EXPECT_NE(game->move_history, nullptr);
+    EXPECT_EQ(game->tt, nullptr);
+    EXPECT_EQ(game->eval_cache, nullptr);
     reset_game(game);  // a played record resets again without leaking
-    free_game(game);
-
-    game = allocate_game();
-    reset_game(game);
-    EXPECT_EQ(game->tt_size, 1048576u);
     free_game(game);
 }
 

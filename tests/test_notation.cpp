@@ -12,7 +12,6 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/random.h"
-#include "frontend/frontend.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
 #include "support/game_fixture.h"
@@ -76,7 +75,6 @@ TEST_F(MoveTexts, EachFormatterKeepsItsOwnBuffer) {
 class MoveInput : public ::testing::Test {
 protected:
     void SetUp() override { g = new_game(setup_normal); }
-    void TearDown() override { xboard_mode = 0; }
     void load(const char *fen) { parse_fen(g.get(), fen); }
     move_t last() const { return g->move_history[g->ply - 1]; }
     game_ptr g;
@@ -237,9 +235,9 @@ TEST(MoveInputVariants, TenRanksCountFromZeroInXboardMode) {
     ASSERT_TRUE(g);
     ASSERT_EQ(board_height, 10);
     int from = 2 * board_width + 4, to = 3 * board_width + 4;  // the e-pawn's single step
-    xboard_mode = 1;
+    g->gui_square_names = 1;
     bool played = play(g.get(), "e2e3").played;
-    xboard_mode = 0;
+    g->gui_square_names = 0;
     ASSERT_TRUE(played);
     EXPECT_EQ(move_from(g->move_history[0]), from);
     EXPECT_EQ(move_to(g->move_history[0]), to);
@@ -271,9 +269,8 @@ TEST(MoveInputVariants, TenRanksReadOneOrTwoDigitsAtTheConsole) {
     };
     for (const auto &c : cases) {
         parse_fen(g.get(), fen);
-        xboard_mode = c.xboard;
+        g->gui_square_names = c.xboard;
         auto r = play(g.get(), c.text);
-        xboard_mode = 0;
         if (c.to < 0) {
             EXPECT_FALSE(r.played) << c.text;
             EXPECT_EQ(r.errors.empty(), c.to == -2) << c.text;

@@ -1,49 +1,16 @@
 // Shallow perft through the zelvo-perft tool; the deep runs are in bench/perft-deep.sh.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/run_tool.h"
+
 namespace {
 
-struct run_result_t {
-    int status;
-    std::string output;
-};
-
-std::string quoted(const std::string &s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the tool with the arguments; "stderr" selects which stream is read.
 run_result_t run_perft(const std::vector<std::string> &args, bool read_stderr = false) {
-    std::string cmd = quoted(ZELVO_PERFT_BINARY);
-    for (const auto &a : args) {
-        cmd += ' ';
-        cmd += quoted(a);
-    }
-    cmd += read_stderr ? " 2>&1 >/dev/null" : " 2>/dev/null";
-    FILE *pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return run_tool(ZELVO_PERFT_BINARY, args, read_stderr);
 }
 
 struct perft_case_t {

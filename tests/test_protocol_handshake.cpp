@@ -242,10 +242,12 @@ TEST(ProtocolHandshake, NewGameStateAndGuiSquareNames) {
     ASSERT_EQ(board_height, 10);
     EXPECT_STREQ(square_name[0], "a0");
     EXPECT_STREQ(square_name[99], "j9");
+    EXPECT_EQ(current_game->gui_square_names, 1);  // move input reads them the same way
     xboard_mode = 0;
     ASSERT_TRUE(create_game(true));
     EXPECT_STREQ(square_name[0], "a1");
     EXPECT_STREQ(square_name[99], "j10");
+    EXPECT_EQ(current_game->gui_square_names, 0);
 
     free_game(current_game);
     current_game = nullptr;

@@ -16,6 +16,7 @@
 #include "board/random.h"
 #include "driver.h"
 #include "frontend/frontend.h"
+#include "search/ttable.h"
 #include "variants/setup.h"
 
 namespace {
@@ -80,6 +81,7 @@ protected:
         ASSERT_NE(game, nullptr);
         game->tt_size = 1024;
         reset_game(game);
+        create_search_tables(game);
         current_game = game;
     }
     void TearDown() override {

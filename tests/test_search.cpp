@@ -55,6 +55,7 @@ struct Search : ::testing::Test {
         ASSERT_NE(game, nullptr);
         resize_tt(game, 1 << 16);
         reset_game(game);
+        create_search_tables(game);
         game->error_output = nullptr;
         game->post_output = capture_thinking;
         game->stop_check = nullptr;

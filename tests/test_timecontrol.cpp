@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "frontend/frontend.h"
 #include "search/timecontrol.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST_F(TimeBudget, PonderingEndsWhenInputWaits) {
     clock(60000, 0, 0, 30);
     game->search_start = get_time_us();
     game->pondering = 1;
+    game->input_pending = stop_on_input;
     EXPECT_EQ(allot_move_time(game), 2147483647);
     ASSERT_EQ(write(fds[1], "x\n", 2), 2);
     EXPECT_EQ(allot_move_time(game), 0);

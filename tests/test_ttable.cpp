@@ -52,6 +52,26 @@ TEST_F(TranspositionTable, ImpossibleSizeStillGivesATable) {
     EXPECT_EQ(e->score, 2);
 }
 
+// What a game gets after its reset: tables of the size the front end left
+// (the default when none), empty even when the game had played.
+TEST_F(TranspositionTable, SearchTablesAreFreshAndSizedAsLeft) {
+    game->tt_size = 1024;
+    create_search_tables(game);
+    ASSERT_NE(game->tt, nullptr);
+    EXPECT_EQ(game->tt->size, 1024u);
+    EXPECT_EQ(game->tt->generation, 0);
+    ASSERT_NE(game->eval_cache, nullptr);
+    EXPECT_EQ(game->eval_cache->size, EVAL_CACHE_ENTRIES);
+    store_tt_entry(game->tt, 5, 3, 10, TT_EXACT, 7);
+    create_search_tables(game);
+    EXPECT_EQ(probe_tt(game->tt, 5), nullptr);
+
+    game_t *unsized = allocate_game();
+    create_search_tables(unsized);
+    EXPECT_EQ(unsized->tt_size, DEFAULT_TT_ENTRIES);
+    free_game(unsized);
+}
+
 TEST_F(TranspositionTable, MissingTableFindsNothingAndStoresNothing) {
     EXPECT_EQ(probe_tt(nullptr, 1), nullptr);
     store_tt_entry(nullptr, 1, 1, 1, TT_EXACT, 1);

@@ -69,7 +69,6 @@ game_ptr start_game(const std::string &variant, const char *fen = nullptr) {
     if (!setup) return nullptr;
     game_ptr g(setup());
     if (!g) return nullptr;
-    g->tt_size = 1024;
     reset_game(g.get());
     if (fen) {
         fen_failed = false;

@@ -510,17 +510,14 @@ void replay_in_process(setup_fn setup, const char *fen, const std::string &moves
     *legal = *generated = -1;
     game_ptr g(setup());
     ASSERT_NE(g, nullptr);
-    g->tt_size = 1024;
     reset_game(g.get());
     if (fen) parse_fen(g.get(), fen);
-    const uint8_t saved = xboard_mode;
-    xboard_mode = 1;
+    g->gui_square_names = 1;
     for (const std::string &m : words(moves)) {
         bool played = play_input_move(g.get(), m.c_str());
         EXPECT_TRUE(played) << m;
         if (!played) break;
     }
-    xboard_mode = saved;
     board_t *b = &g->board;
     const int side = b->side_to_move;
     b->in_check = is_in_check(b, side);

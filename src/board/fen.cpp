@@ -7,7 +7,6 @@
 #include "board/geometry.h"
 #include "board/pieces.h"
 #include "board/random.h"
-#include "search/evaltables.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "board/fen.h"
-#include "search/ttable.h"
 
 output_fn trace_output = nullptr;
 output_fn post_output = nullptr;
@@ -30,6 +30,33 @@ void clear_board(board_t *board) {
     board->has_holdings = has_holdings;
     board->large = large;
     board->drop_mask = drop_mask;
+}
+
+hash_table_t *create_hash_table(uint64_t size, size_t entry_size) {
+    uint64_t n = 1;
+    while (size && n <= size / 2) n *= 2;
+    hash_table_t *table = static_cast<hash_table_t *>(std::calloc(1, sizeof(hash_table_t)));
+    if (!table) return nullptr;
+    for (;;) {
+        // the size computation must not overflow size_t (32-bit builds)
+        if ((n + 3) <= std::numeric_limits<size_t>::max() / entry_size) {
+            table->entries = std::calloc(size_t(n + 3), entry_size);
+            if (table->entries) break;
+        }
+        if (n == 1) {
+            std::free(table);
+            return nullptr;
+        }
+        n /= 2;
+    }
+    table->size = n;
+    return table;
+}
+
+void free_hash_table(hash_table_t *table) {
+    if (!table) return;
+    std::free(table->entries);
+    std::free(table);
 }
 
 game_t *allocate_game() {
@@ -62,10 +89,6 @@ template <class T> static T *zeroed(int64_t n) { return static_cast<T *>(std::ca
 void reset_game(game_t *game) {
     game->history_size = GAME_HISTORY_PLIES;
     release_histories(game);
-    free_hash_table(game->tt);
-    free_hash_table(game->eval_cache);
-    game->tt = nullptr;
-    game->eval_cache = nullptr;
 
     int64_t n = history_capacity(game);
     game->move_history = zeroed<move_t>(n);
@@ -79,11 +102,6 @@ void reset_game(game_t *game) {
 
     clear_board(&game->board);
     if (game->start_fen) parse_fen(game, game->start_fen);
-
-    if (game->tt_size == 0) game->tt_size = 1048576;
-    game->tt = create_hash_table(game->tt_size, sizeof(tt_entry_t));
-    if (game->tt) game->tt_size = game->tt->size;
-    game->eval_cache = create_hash_table(65536, sizeof(eval_cache_entry_t));
 
     game->analysing = 0;
     game->pondering = 0;

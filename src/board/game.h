@@ -118,6 +118,12 @@ struct eval_cache_entry_t {
     int32_t generation;
 };
 
+// A table of the largest power of two entries not above size (at least 1),
+// with 3 spare entries, zero-filled. Halves the size until the allocation
+// succeeds; null only when not even one entry can be had.
+hash_table_t *create_hash_table(uint64_t size, size_t entry_size);
+void free_hash_table(hash_table_t *table);
+
 // ---- records -------------------------------------------------------------------
 
 struct rules_t;
@@ -238,12 +244,16 @@ struct game_t {
     move_t ponder_move;
     uint8_t analysing;
     uint8_t large;
+    // Move input reads the GUI's square names (one rank character, from 0 on
+    // boards of ten ranks or more) instead of the console's; the front end sets it.
+    uint8_t gui_square_names;
     char *variant_name;
     output_fn trace_output;
     output_fn post_output;
     output_fn error_output;
     stop_check_fn stop_check;
     input_handler_fn input_handler;
+    stop_check_fn input_pending;  // the front end's input poll, for the budget while pondering
 };
 
 // Plies allocated for each per-ply history of a record.
@@ -251,7 +261,9 @@ constexpr int64_t history_capacity(const game_t *game) { return game->history_si
 
 // Zeroes the position but its rules pointer, rules word, drop flag, width and drop masks.
 void clear_board(board_t *board);
-// Prepares a record made by a set-up (or a played one) for a game from its start position.
+// Prepares a record made by a set-up (or a played one) for a game from its
+// start position. The hash tables are the search's: its owner creates them
+// (create_search_tables).
 void reset_game(game_t *game);
 // Releases a record and everything it owns; null does nothing.
 void free_game(game_t *game);

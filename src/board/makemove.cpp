@@ -2,8 +2,8 @@
 
 #include "board/geometry.h"
 #include "board/move.h"
+#include "board/pieces.h"
 #include "board/random.h"
-#include "search/evaltables.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "board/move.h"
 #include "board/movegen.h"
 #include "board/pieces.h"
-#include "frontend/frontend.h"
 
 namespace {
 
@@ -72,11 +71,11 @@ char resolve_letter(const game_t *game, char c, int side) {
 // names no square of the board. The rank is one character counted from base,
 // except that the console shows the ranks of a board of ten or more as one or
 // two digits ("e10"), so it reads them back that way.
-int read_square(const char *text, size_t len, size_t *pos, char base) {
+int read_square(const char *text, size_t len, size_t *pos, char base, bool gui_names) {
     size_t i = *pos;
     if (i + 2 > len) return -1;
     int f = text[i] - 'a', r;
-    if (xboard_mode || board_height < 10) {
+    if (gui_names || board_height < 10) {
         r = text[i + 1] - base;
         i += 2;
     } else {
@@ -108,12 +107,13 @@ void list_moves_to_stderr(const move_list_t *list) {
 // without an acceptable letter (no listing then).
 int find_input_move(const game_t *game, const move_list_t *list, const char *text, size_t len) {
     const int side = game->board.side_to_move;
-    const char base = (xboard_mode && board_height > 9) ? '0' : '1';
+    const bool gui_names = game->gui_square_names;
+    const char base = (gui_names && board_height > 9) ? '0' : '1';
 
     if (len >= 2 && text[1] == '@') {
         char letter = resolve_letter(game, text[0], side);
         size_t pos = 2;
-        int sq = read_square(text, len, &pos, base);
+        int sq = read_square(text, len, &pos, base, gui_names);
         if (sq < 0) return -1;
         for (int i = 0; i < list->count; i++) {
             move_t m = list->moves[i];
@@ -152,8 +152,8 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     }
 
     size_t pos = 0;
-    int from = read_square(text, len, &pos, base);
-    int to = from < 0 ? -1 : read_square(text, len, &pos, base);
+    int from = read_square(text, len, &pos, base, gui_names);
+    int to = from < 0 ? -1 : read_square(text, len, &pos, base, gui_names);
     if (to < 0) return -1;
     int found = -1;
     for (int i = 0; i < list->count; i++) {

@@ -6,6 +6,7 @@
 #include "board/geometry.h"
 
 char piece_letters[17];
+int16_t piece_square_entries[MAX_TYPES][2][MAX_SQUARES];
 
 namespace {
 

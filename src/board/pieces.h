@@ -9,6 +9,12 @@
 
 extern char piece_letters[17];
 
+// Piece-square values of the current variant [type][side][square], side 1's
+// negated: what a piece adds to board_t.pst_sum. The evaluation's set-up
+// fills piece_square_entries; everything else reads the const view.
+extern int16_t piece_square_entries[MAX_TYPES][2][MAX_SQUARES];
+inline constexpr const auto &piece_square = piece_square_entries;
+
 // Both widths take the zone as a 128-bit slot whose low half is the 64-bit set.
 int add_piece_type(game_t *game, move_desc_t move, move_desc_t capture, uint8_t flags, bitboard128_t promotion_zone,
                    const char *promotion_letters, const char *name, const char *symbols, const char *notation);

@@ -106,6 +106,9 @@ bool create_game(bool announce) {
     }
     resize_tt(game, hash_entries);
     reset_game(game);
+    create_search_tables(game);
+    game->gui_square_names = xboard_mode;
+    game->input_pending = stop_on_input;
     current_game = game;
     if (!announce) return true;
     if (game->piece_string && game->start_fen) send_output("setup %s %s\n", game->piece_string, game->start_fen);
@@ -128,6 +131,7 @@ bool create_game(bool announce) {
 
 void handle_xboard() {
     xboard_mode = 1;
+    if (current_game) current_game->gui_square_names = 1;
     show_prompt = 0;
     console_mode = 0;
     send_output("\n");

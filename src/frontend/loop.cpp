@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "board/random.h"
 #include "frontend/frontend.h"
+#include "search/ttable.h"
 #include "variants/varfile.h"
 
 uint8_t show_prompt = 1, console_mode = 1, xboard_mode = 0, ponder_enabled = 0;
@@ -17,7 +18,7 @@ game_t *current_game = nullptr;
 int depth_limit = 60;
 int nps_setting = -1;
 int st_seconds = 0;
-uint64_t hash_entries = 1048576;
+uint64_t hash_entries = DEFAULT_TT_ENTRIES;
 int engine_side = 1;
 bool engine_active = true;
 bool load_variants_rejected = false;

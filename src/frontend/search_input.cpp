@@ -11,6 +11,7 @@
 #include "board/random.h"
 #include "frontend/frontend.h"
 #include "search/timecontrol.h"
+#include "search/ttable.h"
 
 char search_input_buffer[65536];
 
@@ -140,6 +141,7 @@ bool handle_analysis_input(game_t *game) {
     }
     if (contains(line, "new")) {
         reset_game(game);
+        create_search_tables(game);
         return true;
     }
     if (contains(line, "exit")) {

@@ -5,8 +5,8 @@
 
 #include "board/geometry.h"
 #include "board/movedesc.h"
+#include "board/pieces.h"
 
-int16_t piece_square[16][2][128];
 int king_safety_curve[65];
 int rank_term[128];
 int centre_term[128];
@@ -165,7 +165,7 @@ void build_eval_tables(game_t *game) {
                         x = int16_t(x - u);
                     }
                 }
-                piece_square[t][s][q] = s ? int16_t(-x) : x;
+                piece_square_entries[t][s][q] = s ? int16_t(-x) : x;
             }
         }
     }

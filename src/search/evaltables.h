@@ -1,4 +1,5 @@
-// Evaluation tables of the current geometry, piece-square table included.
+// Evaluation tables of the current geometry; build_eval_tables also fills the
+// piece-square values (board/pieces.h).
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,6 @@
 #include "board/bitboard.h"
 #include "board/game.h"
 
-extern int16_t piece_square[16][2][128];  // side 1's entries negated
 extern int king_safety_curve[65];
 
 // Per-square terms, written for the board squares of the current geometry.

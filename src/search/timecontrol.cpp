@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "frontend/frontend.h"
-
 static constexpr int32_t NO_LIMIT = 2147483647;
 
 uint64_t get_time_us() {
@@ -17,7 +15,7 @@ uint64_t get_time_us() {
 int32_t elapsed_ms(const game_t *game) { return int32_t((get_time_us() - game->search_start) / 1000); }
 
 int32_t allot_move_time(game_t *game) {
-    if (game->pondering) return stop_on_input(game) ? 0 : NO_LIMIT;
+    if (game->pondering) return game->input_pending && game->input_pending(game) ? 0 : NO_LIMIT;
     if (game->fixed_time) return game->fixed_time;
     if (!game->stop_check) return NO_LIMIT;
 

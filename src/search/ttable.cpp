@@ -1,35 +1,5 @@
 #include "search/ttable.h"
 
-#include <cstdlib>
-#include <limits>
-
-hash_table_t *create_hash_table(uint64_t size, size_t entry_size) {
-    uint64_t n = 1;
-    while (size && n <= size / 2) n *= 2;
-    hash_table_t *table = static_cast<hash_table_t *>(std::calloc(1, sizeof(hash_table_t)));
-    if (!table) return nullptr;
-    for (;;) {
-        // the size computation must not overflow size_t (32-bit builds)
-        if ((n + 3) <= std::numeric_limits<size_t>::max() / entry_size) {
-            table->entries = std::calloc(size_t(n + 3), entry_size);
-            if (table->entries) break;
-        }
-        if (n == 1) {
-            std::free(table);
-            return nullptr;
-        }
-        n /= 2;
-    }
-    table->size = n;
-    return table;
-}
-
-void free_hash_table(hash_table_t *table) {
-    if (!table) return;
-    std::free(table->entries);
-    std::free(table);
-}
-
 void resize_tt(game_t *game, uint64_t requested) {
     if (!game) return;
     free_hash_table(game->tt);
@@ -40,6 +10,13 @@ void resize_tt(game_t *game, uint64_t requested) {
     uint64_t size = 1;
     while (requested && size <= requested / 2) size *= 2;
     game->tt_size = game->tt ? game->tt->size : size;
+}
+
+void create_search_tables(game_t *game) {
+    if (game->tt_size == 0) game->tt_size = DEFAULT_TT_ENTRIES;
+    resize_tt(game, game->tt_size);
+    free_hash_table(game->eval_cache);
+    game->eval_cache = create_hash_table(EVAL_CACHE_ENTRIES, sizeof(eval_cache_entry_t));
 }
 
 static tt_entry_t *bucket_of(hash_table_t *table, uint64_t key) {

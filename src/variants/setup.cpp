@@ -8,6 +8,7 @@
 #include "search/analysis.h"
 #include "search/evalparams.h"
 #include "search/evaltables.h"
+#include "search/ttable.h"
 
 int piece_sort_key[16];
 
@@ -28,7 +29,7 @@ game_t *new_variant_record() {
     r.flag_score = -16000;
     // no pawn type until the analysis names one (type 0 is a real piece)
     r.pawn_type[0] = r.pawn_type[1] = -1;
-    game->tt_size = 1048576;
+    game->tt_size = DEFAULT_TT_ENTRIES;
     return game;
 }
 

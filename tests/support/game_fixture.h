@@ -1,5 +1,5 @@
-// Games for the board-level tests: set up, emptied of the transposition
-// table (these tests need none), freed when they go out of scope.
+// Games for the board-level tests: set up, without the search's tables (these
+// tests need none), freed when they go out of scope.
 #pragma once
 
 #include <cstring>
@@ -29,7 +29,6 @@ inline void start_tables() {
 // A record a set-up made (or null), ready to play at its start position or at the FEN.
 inline game_ptr ready_game(game_t *g, const char *fen = nullptr) {
     if (!g) return nullptr;
-    g->tt_size = 1024;
     reset_game(g);
     if (fen) parse_fen(g, fen);
     return game_ptr(g);

@@ -11,6 +11,7 @@
 #include "board/geometry.h"
 #include "board/random.h"
 #include "frontend/frontend.h"
+#include "search/ttable.h"
 
 inline bool tool_fen_error = false;
 
@@ -32,12 +33,13 @@ inline std::string joined_words(int from, int argc, char **argv) {
     return text;
 }
 
-// A record a set-up made, without a transposition table, at its start position
+// A record a set-up made, with a small transposition table, at its start position
 // or at the FEN. A FEN fault goes to usage, which does not return; a record
 // that reports to tool_report_fen_error already has its start position checked.
 inline game_t *tool_ready_game(game_t *game, const std::string &fen, void (*usage)(const char *why)) {
     game->tt_size = 1024;
     reset_game(game);
+    create_search_tables(game);
     if (!fen.empty()) {
         game->error_output = tool_report_fen_error;
         parse_fen(game, fen.c_str());
@@ -50,7 +52,7 @@ inline game_t *tool_ready_game(game_t *game, const std::string &fen, void (*usag
     return game;
 }
 
-// The game, without a transposition table; an unknown variant or a bad FEN
+// The game, with a small transposition table; an unknown variant or a bad FEN
 // goes to usage, which does not return.
 inline game_t *tool_game(const char *variant, const std::string &fen, void (*usage)(const char *why)) {
     build_lookup_tables64();
