@@ -453,3 +453,23 @@ TEST(SearchInput, InputIsNoticedInsideALongIteration) {
         }
     }
 }
+
+// A GUI that has gone: the next failed write ends the engine at once with
+// status 0, not by the broken-pipe signal, whatever it was doing.
+TEST(SearchInput, ClosedOutputEndsTheProgram) {
+    const std::vector<std::vector<std::string>> scripts = {
+        {"xboard", "new", "st 100", "go"},       // thinking lines
+        {"xboard", "new", "force", "analyze"},  // analysis lines
+        {"xboard", "new", "force"},             // waiting for a command
+    };
+    for (const auto &script : scripts) {
+        EngineProcess e;
+        for (const auto &line : script) e.send(line);
+        if (script.back() != "force") {
+            ASSERT_FALSE(wait_thinking(e).empty()) << e.output();
+        }
+        e.close_output();
+        if (script.back() == "force") e.send("ping 1");
+        EXPECT_EQ(e.wait_exit(30), 0) << script.back();
+    }
+}
