@@ -108,7 +108,6 @@ bool create_game(bool announce) {
     reset_game(game);
     create_search_tables(game);
     game->gui_square_names = xboard_mode;
-    game->input_pending = stop_on_input;
     current_game = game;
     if (!announce) return true;
     if (game->piece_string && game->start_fen) send_output("setup %s %s\n", game->piece_string, game->start_fen);
