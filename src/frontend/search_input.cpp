@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
@@ -150,7 +149,7 @@ bool handle_analysis_input(game_t *game) {
         const char *blank = std::strchr(line, ' ');
         if (!blank) return false;
         while (*blank == ' ') blank++;
-        parse_fen(game, blank);
+        set_game_position(game, blank, true);
         return true;
     }
     if (line[0] == '.') return false;
@@ -165,7 +164,7 @@ bool handle_analysis_input(game_t *game) {
     }
     if (is_same_string(line, "quit")) quit_now();
     if (line[0] == 0) return true;
-    if (play_input_move(game, line)) return true;
+    if (play_gui_move(game, line)) return true;
     send_output("Illegal move: %s\n", line);
     return false;
 }
