@@ -90,7 +90,7 @@ TEST(GuiLetters, SetboardReadsTheLettersOfTheMode) {
 
 // The promotion letter of a move is the GUI's in xboard mode, the engine's at
 // the console; a row's move either plays or is answered as illegal.
-TEST(GuiLetters, PromotionInputReadsTheLettersOfTheMode) {
+TEST(GuiLetters, MoveInputReadsTheLettersOfTheMode) {
     const char *shatranj = "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1";
     // the royal knights in the letters of each mode
     const char *knightmate = "4k3/1P6/8/8/8/8/8/R3K3 w - - 0 1";
@@ -110,6 +110,8 @@ TEST(GuiLetters, PromotionInputReadsTheLettersOfTheMode) {
         {true, "knightmate", knightmate, "b7b8k", false, nullptr},
         {false, "knightmate", knightmate_console, "b7b8k", true, "Kb8-b7"},
         {false, "knightmate", knightmate_console, "b7b8m", false, nullptr},
+        // a castling's text holds no piece letter to translate
+        {true, "knightmate", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "O-O-O", true, nullptr},
     };
     for (const auto &row : rows) {
         Session s(row.xboard);

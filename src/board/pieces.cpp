@@ -55,7 +55,7 @@ int add_piece_type(game_t *game, move_desc_t move, move_desc_t capture, uint8_t 
     piece_letters[t] = notation && notation[0] ? notation[0] : ' ';
     piece_letters[t + 1] = '\0';
     // a drop needs a letter even where moves show none: the symbol letter, as a GUI writes it
-    const char *symbol = rules->symbols[t][0] == ',' ? rules->symbols[t] + 1 : rules->symbols[t];
+    const char *symbol = !symbols ? "" : symbols[0] == ',' ? symbols + 1 : symbols;
     drop_letters[t] = piece_letters[t] != ' ' ? piece_letters[t] : *symbol ? char(std::toupper((unsigned char)*symbol)) : ' ';
     drop_letters[t + 1] = '\0';
     return 1;

@@ -86,7 +86,7 @@ bool set_game_position(game_t *game, const char *fen, bool gui_letters) {
 
 bool play_gui_move(game_t *game, const char *text) {
     const letter_map_t *map = active_map();
-    if (!map) return play_input_move(game, text);
+    if (!map || std::strncmp(text, "O-O", 3) == 0) return play_input_move(game, text);
     size_t n = std::strlen(text);
     if (n >= sizeof translated) n = sizeof translated - 1;
     std::memcpy(translated, text, n);
