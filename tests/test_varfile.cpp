@@ -649,7 +649,8 @@ TEST(VariantFilePerft, CheckTestAgreesWithRoyalCapturesForEveryLeap) {
 
 // Counted by hand. Black's king on d5 is checked by the forward knight on e3
 // and can only step away; the leaper on d2 stands in its special zone, so it
-// checks f4 by its (2,2) leap and no longer covers e3 by its (1,1) one.
+// checks f4 by its (2,2) leap and no longer covers e3 by its (1,1) one; the
+// double knight on b3 reaches f1 over d2, so White may castle neither way.
 TEST(VariantFilePerft, CheckTestSeesSideDependentLeapsAndSpecialZones) {
     const struct {
         const char *variant, *fen;
@@ -661,12 +662,13 @@ TEST(VariantFilePerft, CheckTestSeesSideDependentLeapsAndSpecialZones) {
         {"Zoned Leaper", "r7/8/8/8/8/4k3/3X4/7K b - - 0 1", false, 21},
         {"Two-Stage Leapers", "4k3/8/8/8/8/4H3/8/K7 b - - 0 1", false, 5},
         {"Two-Stage Leapers", "8/8/8/3k4/8/4H3/8/K7 b - - 0 1", true, 6},
+        {"Two-Stage Leapers", "4k3/8/8/8/8/1d6/8/R3K2R w KQ - 0 1", false, 21},
     };
     for (const auto &c : cases) {
         game_ptr g = load(PIECES.c_str(), c.variant);
         ASSERT_NE(g, nullptr) << c.variant;
         parse_fen(g.get(), c.fen);
-        EXPECT_EQ(is_in_check(&g->board, 1), c.in_check) << c.variant << " " << c.fen;
+        EXPECT_EQ(is_in_check(&g->board, g->board.side_to_move), c.in_check) << c.variant << " " << c.fen;
         EXPECT_EQ(perft_count(g.get(), 1), c.depth1) << c.variant << " " << c.fen;
     }
 }
