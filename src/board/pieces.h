@@ -8,6 +8,9 @@
 #include "board/movedesc.h"
 
 extern char piece_letters[17];
+// The letter of each type in a drop's text: the notation letter, or for a type
+// without one (a pawn) its upper-cased symbol letter.
+extern char drop_letters[17];
 
 // Piece-square values of the current variant [type][side][square], side 1's
 // negated: what a piece adds to board_t.pst_sum. The evaluation's set-up
