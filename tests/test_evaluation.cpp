@@ -335,9 +335,10 @@ TEST(EvaluationSymmetry, MirroredPositionScoresTheSameForTheOtherSide) {
         {"pocketknight", setup_pocket_knight, {"4k3/8/8/8/8/8/8/4K3[Nn] w - - 0 1"}},
         {"shatranj", setup_shatranj, {}},
         {"makruk", setup_makruk, {}},
-        {"burmese", setup_burmese, {}},
+        // lone side-bound pieces: each colour's elephant is judged on its own
+        {"burmese", setup_burmese, {"8/4k3/8/8/8/8/3E4/4K3 w - - 0 1", "8/4k3/8/8/8/2E5/4F3/4K3 b - - 0 1"}},
         {"courier", setup_courier, {}},
-        {"xiangqi", setup_xiangqi, {}},
+        {"xiangqi", setup_xiangqi, {"9/4k4/9/9/9/9/9/4E4/4K4/9 w - - 0 1", "3k5/9/9/9/9/9/9/2E1A4/4K4/9 w - - 0 1"}},
         {"capablanca", setup_capablanca, {}},
         {"gothic", setup_gothic, {}},
         {"janus", setup_janus, {}},
@@ -348,9 +349,13 @@ TEST(EvaluationSymmetry, MirroredPositionScoresTheSameForTheOtherSide) {
         game_t *game = v.setup();
         ASSERT_NE(game, nullptr) << v.name;
         reset_game(game);
-        std::vector<std::string> fens = v.extra;
-        fens.insert(fens.begin(), game->start_fen);
+        std::vector<std::string> fens;
         collect_positions(game, 2, &fens);
+        // and the replies to each extra position
+        for (const auto &extra : v.extra) {
+            parse_fen(game, extra.c_str());
+            collect_positions(game, 1, &fens);
+        }
         for (const auto &fen : fens) {
             std::string mirrored = mirror_fen(fen, board_height);
             clear_board(&game->board);
