@@ -82,6 +82,28 @@ TEST_F(StaticExchange, WideBoardLeaperDefends) {
     EXPECT_EQ(evaluate_exchange(game, m), 100 - game->rules.value[game->board.piece_at[sq("e1", w)]]);
 }
 
+// A side-dependent leaper defends by its own side's table: a silver general
+// guards the square ahead of it as its side sees ahead, and the diagonals.
+TEST_F(StaticExchange, SideDependentLeapersDefendByTheirOwnTables) {
+    struct {
+        const char *fen, *from, *to;
+        int expected;
+    } cases[] = {
+        {"4k3/8/8/4s3/4p3/8/8/4R1K1 w - - 0 1", "e1", "e4", 100 - 500},   // the silver ahead of e4 (seen from below)
+        {"4r1k1/8/8/4P3/4S3/8/8/4K3 b - - 0 1", "e8", "e5", 100 - 500},   // its mirror
+        {"4k3/8/8/8/R3p3/4s3/8/6K1 w - - 0 1", "a4", "e4", 100},          // e3 is behind a black silver
+        {"6k1/8/4S3/r3P3/8/8/8/4K3 b - - 0 1", "a5", "e5", 100},          // its mirror
+    };
+    for (const auto &c : cases) {
+        load(setup_makruk, c.fen);
+        const int mover = game->board.side_to_move;
+        const int rook = game->board.piece_at[sq(c.from)], pawn = game->board.piece_at[sq(c.to)];
+        EXPECT_EQ(evaluate_exchange(game, encode_capture(rook, mover, sq(c.from), pawn, sq(c.to), rook, sq(c.to))),
+                  c.expected)
+            << c.fen;
+    }
+}
+
 // A cannon recaptures over a screen: the second piece along the line.
 TEST_F(StaticExchange, HopperRecapturesOverAScreen) {
     load(setup_xiangqi, "4k4/9/9/9/9/4c4/9/4p4/4R4/4K4 w - - 0 1");

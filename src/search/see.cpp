@@ -1,5 +1,6 @@
 #include "search/see.h"
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/move.h"
 #include "board/movedesc.h"
@@ -70,16 +71,14 @@ template <class BB> BB find_attackers(const board_t *b, int dest, int squares) {
         }
 
         if (cap & MD_LEAP) {
-            BB pieces = group;
-            while (bb_any(pieces)) {
-                int sq = bb_pop(pieces);
-                BB targets = leaper_table<BB>(md_leap_slot(mv), sq);
-                if (mv & MD_LEAP_SECOND) {
-                    BB first = targets & ~occupied;
-                    while (bb_any(first)) targets |= leaper_table<BB>(md_second_slot(mv), bb_pop(first));
+            // a side-dependent leaper leaps by its own side's table
+            for (int side = 0; side < 2; side++) {
+                const int side_table = (cap & MD_ASYMMETRIC) ? side : 0;
+                BB pieces = group & b->side_pieces.template at<BB>(side);
+                while (bb_any(pieces)) {
+                    int sq = bb_pop(pieces);
+                    if (bb_has(leap_set<BB>(mv, sq, side_table, occupied), dest)) found |= bb_square<BB>(sq);
                 }
-                if (mv & MD_LEAP_MASKED) targets &= leaper_table<BB>(md_mask_slot(mv), sq);
-                if (bb_has(targets, dest)) found |= bb_square<BB>(sq);
             }
         }
     }
