@@ -194,9 +194,10 @@ TEST_F(EvalParams, PromotionValuesAndMixedMovers) {
     EXPECT_EQ(r().promotion_value[4], 0);   // no choices
 }
 
-// A leaper confined to two squares has an integer mean mobility of 0; a leaper
-// that fits nowhere has no mobility at all. Neither may give an infinite curve.
-TEST_F(EvalParams, DegenerateMobilityGivesFiniteCurves) {
+// A leaper that fits nowhere (maximum, minimum and mean 0), and one confined
+// to two squares (an integer mean of 0): where the curve is not finite its
+// entries are -127, up to the maximum; beyond it they stay 0.
+TEST_F(EvalParams, DegenerateMobilityScoresTheLowestEntry) {
     game = custom_variant([](game_t *g) {
         move_desc_t d = parse_leap_move("leap (9,9)");
         add_piece_type(g, d, d, 0, {}, "", "Nowhere", "W,w", "W");
@@ -204,11 +205,17 @@ TEST_F(EvalParams, DegenerateMobilityGivesFiniteCurves) {
         add_piece_type(g, d, d, 0, {}, "", "Guard", "G,g", "G");
         confine_piece_to_zone(g, "G", bitboard128_t(0x201ull, 0));  // a1, b2
     });
-    for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[0][n], 0) << n;
+    ASSERT_EQ(r().mobility_max[0], 0);
     ASSERT_EQ(r().mobility_average[1], 0);
     ASSERT_GT(r().mobility_max[1], r().mobility_min[1]);
-    EXPECT_EQ(r().mobility_score[1][r().mobility_min[1]], 0);
-    EXPECT_EQ(r().mobility_score[1][r().mobility_max[1]], 127);
+    for (int t = 0; t < 2; t++)
+        for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[t][n], n <= r().mobility_max[t] ? -127 : 0) << t << " " << n;
+    // the Chinese-chess guard in its palaces is such a piece
+    free_game(game);
+    game = setup_xiangqi();
+    const int guard = find_piece_type(&game->rules, 'A');
+    ASSERT_EQ(r().mobility_average[guard], 0);
+    for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[guard][n], n <= r().mobility_max[guard] ? -127 : 0) << n;
 }
 
 // ---- evaluation --------------------------------------------------------------
