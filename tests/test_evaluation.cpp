@@ -209,7 +209,8 @@ TEST_F(EvalParams, DegenerateMobilityScoresTheLowestEntry) {
     ASSERT_EQ(r().mobility_average[1], 0);
     ASSERT_GT(r().mobility_max[1], r().mobility_min[1]);
     for (int t = 0; t < 2; t++)
-        for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[t][n], n <= r().mobility_max[t] ? -127 : 0) << t << " " << n;
+        for (int n = 0; n < 128; n++)
+            EXPECT_EQ(r().mobility_score[t][n], n <= r().mobility_max[t] ? -127 : 0) << t << " " << n;
     // the Chinese-chess guard in its palaces is such a piece
     free_game(game);
     game = setup_xiangqi();

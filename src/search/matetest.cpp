@@ -50,7 +50,8 @@ template <class BB> mate_target_t<BB> mate_target(board_t *sc, const rules_t *r,
 
 // Can type t, for side m, with side m's royal on some free square, mate the
 // other side's royal alone in its corner?
-template <class BB> bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int m, const mate_target_t<BB> &target) {
+template <class BB>
+bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int m, const mate_target_t<BB> &target) {
     const BB all = geo<BB>::all();
     const BB &zone = target.zone;
     const int lone = 1 - m, q0 = target.corner;
