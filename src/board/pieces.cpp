@@ -1,11 +1,13 @@
 #include "board/pieces.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/geometry.h"
 
 char piece_letters[17];
+char drop_letters[17];
 
 namespace {
 
@@ -52,6 +54,10 @@ int add_piece_type(game_t *game, move_desc_t move, move_desc_t capture, uint8_t 
     rules->num_types = t + 1;
     piece_letters[t] = notation && notation[0] ? notation[0] : ' ';
     piece_letters[t + 1] = '\0';
+    // a drop needs a letter even where moves show none: the symbol letter, as a GUI writes it
+    const char *symbol = !symbols ? "" : symbols[0] == ',' ? symbols + 1 : symbols;
+    drop_letters[t] = piece_letters[t] != ' ' ? piece_letters[t] : *symbol ? char(std::toupper((unsigned char)*symbol)) : ' ';
+    drop_letters[t + 1] = '\0';
     return 1;
 }
 
