@@ -7,6 +7,8 @@
 #include "board/game.h"
 #include "board/geometry.h"
 #include "board/move.h"
+#include "board/movedesc.h"
+#include "board/pieces.h"
 #include "search/see.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
@@ -102,6 +104,30 @@ TEST_F(StaticExchange, SideDependentLeapersDefendByTheirOwnTables) {
                   c.expected)
             << c.fen;
     }
+}
+
+// A type whose capture is a leap of its own defends by that leap, not by the
+// leaps of its move (here none: the move's empty slot is the king's).
+TEST_F(StaticExchange, CaptureLeapsAreTheCapturesOwn) {
+    free_game(game);
+    game = new_variant_record();
+    init_board_geometry(game, 8, 8);
+    reset_piece_slots();
+    move_desc_t king = parse_move_description("leap (0,1)|(1,1)"), rook = parse_move_description("slide (H,V)");
+    add_piece_type(game, king, king, PF_ROYAL, {}, "", "King", "K,k", "K");
+    add_piece_type(game, rook, rook, 0, {}, "", "Rook", "R,r", "R");
+    add_piece_type(game, parse_move_description("slide (D,A)"), parse_move_description("leap (2,1)"), 0, {}, "",
+                   "Bishop-knight", "X,x", "X");
+    const int x = find_piece_type(&game->rules, 'X'), r = find_piece_type(&game->rules, 'R');
+    game->rules.value[r] = 500;
+    game->rules.value[x] = 300;
+    finish_variant_setup(game);
+    reset_game(game);
+    const move_t take = encode_capture(r, 0, sq("e1"), x, sq("e4"), r, sq("e4"));
+    parse_fen(game, "4k3/8/5x2/8/4x3/8/8/4R1K1 w - - 0 1");  // f6 covers e4 by its leap
+    EXPECT_EQ(evaluate_exchange(game, take), 300 - 500);
+    parse_fen(game, "4k3/8/4x3/8/4x3/8/8/4R1K1 w - - 0 1");  // e6 does not
+    EXPECT_EQ(evaluate_exchange(game, take), 300);
 }
 
 // A cannon recaptures over a screen: the second piece along the line.

@@ -57,7 +57,7 @@ template <class BB> BB find_attackers(const board_t *b, int dest, int squares) {
         int t = b->piece_at[bb_first(candidates)];
         BB group = candidates & b->type_pieces.template at<BB>(t);
         candidates &= ~group;
-        uint32_t cap = r->capture[t], mv = r->move[t];
+        const move_desc_t cap = r->capture[t];
 
         // A stepper counts only from the square one step away.
         if (cap & MD_STEP) {
@@ -71,13 +71,13 @@ template <class BB> BB find_attackers(const board_t *b, int dest, int squares) {
         }
 
         if (cap & MD_LEAP) {
-            // a side-dependent leaper leaps by its own side's table
+            // each piece captures by its own leaps, a side-dependent leaper by its side's table
             for (int side = 0; side < 2; side++) {
-                const int side_table = (cap & MD_ASYMMETRIC) ? side : 0;
+                const int side_table = leap_side(cap, side);
                 BB pieces = group & b->side_pieces.template at<BB>(side);
                 while (bb_any(pieces)) {
                     int sq = bb_pop(pieces);
-                    if (bb_has(leap_set<BB>(mv, sq, side_table, occupied), dest)) found |= bb_square<BB>(sq);
+                    if (bb_has(leap_set<BB>(cap, sq, side_table, occupied), dest)) found |= bb_square<BB>(sq);
                 }
             }
         }
