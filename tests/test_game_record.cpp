@@ -49,7 +49,7 @@ TEST(GameRecord, ResetWithoutStartPositionAndTableSize) {
     ASSERT_NE(game->eval_cache, nullptr);
     EXPECT_EQ(game->eval_cache->size, 65536u);
     EXPECT_EQ(game->board.side_to_move, 0);
-    EXPECT_NE(game->move_history, nullptr);
+    EXPECT_NE(game->plies, nullptr);
     reset_game(game);  // a played record resets again without leaking
     free_game(game);
 

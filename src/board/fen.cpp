@@ -227,7 +227,7 @@ template <class BB> void parse_fen_for(game_t *game, const char *text) {
     p = skip_blanks(p);
     read_en_passant<BB>(game, p);
     p = skip_blanks(p);
-    if (game->reversible_history) game->reversible_history[0] = read_clock(p);
+    if (game->plies) game->plies[0].reversible = read_clock(p);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[b.hash & 0xffff] = 1;
     if constexpr (!is_large_v<BB>) unmoved &= 0xff000000000000ffull;

@@ -37,10 +37,10 @@ constexpr uint8_t TT_LOWER = 4;
 constexpr int MAX_TYPES = 16;
 constexpr int MAX_SQUARES = 128;
 constexpr int SEARCH_PLIES = 80;       // per-ply search tables
-constexpr int64_t GAME_HISTORY_PLIES = 1000;
-// Plies allocated beyond history_size so a search on top of a full game never
-// writes past the histories; the front end refuses game moves at history_size.
-constexpr int64_t HISTORY_HEADROOM = 160;
+constexpr int64_t GAME_HISTORY_PLIES = 1000;  // first capacity; it grows with the game
+// Records a search may push on top of the game: its deepest path, the root's
+// move and the counter entry written one ply ahead.
+constexpr int64_t SEARCH_HEADROOM = SEARCH_PLIES + 2;
 
 // ---- move word -----------------------------------------------------------------
 
@@ -122,6 +122,19 @@ struct eval_cache_entry_t {
 
 struct rules_t;
 
+// What a make saves at one ply so its take-back can restore it, and the facts
+// the search keeps per ply. Entry p describes the move made from ply p.
+struct ply_record_t {
+    bitboard128_t unmoved;  // before the move; the high half is zero on 64-bit boards
+    uint64_t hash;          // before the move
+    move_t move;
+    int32_t reversible;     // the counter at ply p; wide so it cannot wrap, compared signed
+    uint8_t ep_square;      // before the move
+    uint8_t ep_victim;
+    uint8_t castled;        // the mover's flag before the move
+    uint8_t in_check;       // the side to move at ply p is in check (written by the searches)
+};
+
 struct board_t {
     bb_array_t<2> side_pieces;
     bitboard128_t royal;
@@ -197,15 +210,8 @@ struct game_t {
     char *start_fen;
     char *piece_string;
     int64_t ply;
-    int64_t history_size;
-    move_t *move_history;
-    int32_t *reversible_history;   // wide so it cannot wrap; compared signed
-    uint8_t *ep_history;
-    uint8_t *ep_victim_history;
-    uint64_t *hash_history;
-    bitboard128_t *unmoved_history;
-    uint8_t *in_check_history;
-    uint8_t *castled_history;
+    int64_t history_size;   // records allocated in plies (0 before the first reset)
+    ply_record_t *plies;
 
     // search tables
     move_t pv[SEARCH_PLIES][SEARCH_PLIES];
@@ -246,8 +252,9 @@ struct game_t {
     input_handler_fn input_handler;
 };
 
-// Plies allocated for each per-ply history of a record.
-constexpr int64_t history_capacity(const game_t *game) { return game->history_size + HISTORY_HEADROOM; }
+// Grows the per-ply records to hold at least `plies` entries, outside the hot
+// path (before a game move or a search); false only when memory runs out.
+bool reserve_plies(game_t *game, int64_t plies);
 
 // Zeroes the position but its rules pointer, rules word, drop flag, width and drop masks.
 void clear_board(board_t *board);

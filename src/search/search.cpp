@@ -8,6 +8,7 @@
 
 #include "board/check.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -144,7 +145,7 @@ int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
     if (hit_limits(game)) return 0;
 
     const bool in_check = is_in_check(board, side);
-    game->in_check_history[game->ply] = in_check;
+    game->plies[game->ply].in_check = in_check;
 
     const int stand = int16_t(evaluate_position(game, side, alpha, beta));
     node_count++;
@@ -228,31 +229,32 @@ int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
 static void make_null_move(game_t *game) {
     board_t *b = &game->board;
     const int64_t p = game->ply;
-    game->hash_history[p] = b->hash;
-    game->unmoved_history[p] = b->unmoved;
-    game->ep_history[p] = b->ep_square;
-    game->ep_victim_history[p] = b->ep_victim;
-    game->castled_history[p] = b->castled[b->side_to_move & 1];
+    ply_record_t &rec = game->plies[p];
+    rec.hash = b->hash;
+    rec.unmoved = b->unmoved;
+    rec.ep_square = b->ep_square;
+    rec.ep_victim = b->ep_victim;
+    rec.castled = b->castled[b->side_to_move & 1];
+    rec.move = 0;
     b->side_to_move ^= 1;
     b->hash ^= side_key;
     b->in_check = 0;
     game->repetition_count[b->hash & 0xFFFF]++;
-    game->move_history[p] = 0;
     game->ply = p + 1;
-    game->reversible_history[p + 1] = game->reversible_history[p] + 1;
+    game->plies[p + 1].reversible = rec.reversible + 1;
     b->ep_square = 0;
 }
 
 static void unmake_null_move(game_t *game) {
     board_t *b = &game->board;
     game->repetition_count[b->hash & 0xFFFF]--;
-    const int64_t p = --game->ply;
+    const ply_record_t &rec = game->plies[--game->ply];
     b->side_to_move ^= 1;
     b->hash ^= side_key;
-    b->unmoved = game->unmoved_history[p];
-    b->ep_square = game->ep_history[p];
-    b->ep_victim = game->ep_victim_history[p];
-    b->castled[b->side_to_move & 1] = game->castled_history[p];
+    b->unmoved = rec.unmoved;
+    b->ep_square = rec.ep_square;
+    b->ep_victim = rec.ep_victim;
+    b->castled[b->side_to_move & 1] = rec.castled;
 }
 
 static bool same_move(move_t a, move_t b) { return a && a == b; }
@@ -270,7 +272,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     // the row, draws by rule, material ends
     game->pv_length[p + 1] = p + 1;
     const int64_t gply = game->ply;
-    if (game->reversible_history[gply] > 100) return 0;
+    if (game->plies[gply].reversible > 100) return 0;
     bool repeated = false;
     if (game->repetition_count[board->hash & 0xFFFF] > 1 && count_repetitions(game) >= 1) {
         if (rules->repetition_score == 0) return 0;
@@ -314,7 +316,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     bool null_veto = false;
     if (const tt_entry_t *e = probe_tt(game->tt, hash)) {
         table_move = e->move;
-        if (e->depth >= depth && game->reversible_history[gply] <= 79) {
+        if (e->depth >= depth && game->plies[gply].reversible <= 79) {
             if (e->bound == TT_EXACT) {
                 if (table_move) {
                     game->pv[p + 1][p + 1] = table_move;
@@ -333,7 +335,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
 
     // check extension
     const bool in_check = is_in_check(board, side);
-    game->in_check_history[gply] = in_check;
+    game->plies[gply].in_check = in_check;
     if (in_check) depth++;
     if (repeated && !in_check) return rules->repetition_score;
 
@@ -353,8 +355,8 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     }
 
     // null move
-    const move_t prev = gply > 0 ? game->move_history[gply - 1] : 0;
-    const bool prev_in_check = gply > 0 && game->in_check_history[gply - 1];
+    const move_t prev = gply > 0 ? game->plies[gply - 1].move : 0;
+    const bool prev_in_check = gply > 0 && game->plies[gply - 1].in_check;
     bool threatened = false;
     if (!null_veto && !pv && !in_check && !prev_in_check && prev && beta >= -15000 && beta <= 15000 &&
         type_variety(board, side) >= 4) {
@@ -566,20 +568,7 @@ int playable_prefix(game_t *game, const move_t *line, int len) {
     board_t *b = &game->board;
     const uint8_t in_check = b->in_check;
     int made = 0;
-    for (; made < len; made++) {
-        move_list_t list;
-        const int side = b->side_to_move;
-        b->in_check = 0;
-        generate_moves(&list, b, side);
-        bool found = false;
-        for (int i = 0; i < list.count && !found; i++) found = list.moves[i] == line[made];
-        if (!found) break;
-        make_move(game, line[made]);
-        if (is_in_check(b, side)) {
-            unmake_move(game);
-            break;
-        }
-    }
+    for (; made < len && is_legal_move(game, line[made]); made++) make_move(game, line[made]);
     for (int k = 0; k < made; k++) unmake_move(game);
     b->in_check = in_check;
     return made;
@@ -672,14 +661,14 @@ bool search_root(game_t *game, int max_depth) {
     game_end_score = 0;
     search_interrupted = false;
 
-    // no game move past history_size, and room for the deepest search path on top
-    if (game->ply >= game->history_size || game->ply + SEARCH_PLIES + 2 > history_capacity(game)) {
-        game_end_kind = END_HISTORY_FULL;
+    // room for the deepest search path; the searches themselves never grow the records
+    if (!reserve_plies(game, game->ply + SEARCH_HEADROOM)) {
+        game_end_kind = END_OUT_OF_MEMORY;
         return false;
     }
 
     // draws by rule
-    if (game->reversible_history[game->ply] > 99) {
+    if (game->plies[game->ply].reversible > 99) {
         game_end_kind = END_FIFTY_MOVES;
         return false;
     }
@@ -750,7 +739,7 @@ bool search_root(game_t *game, int max_depth) {
 
     // order the legal moves; the illegal ones leave the list
     const bool root_in_check = is_in_check(board, side);
-    game->in_check_history[game->ply] = root_in_check;
+    game->plies[game->ply].in_check = root_in_check;
     int kept = 0;
     for (int i = 0; i < n; i++)
         if (root.legal[i]) root.order[kept++] = i;

@@ -24,7 +24,7 @@ enum game_end_t {
     END_FLAG,
     END_ONLY_ROYALS,    // nothing but royal pieces on the board: a draw
     END_BARE_ROYAL,
-    END_HISTORY_FULL,   // the game record has no room for another search
+    END_OUT_OF_MEMORY,  // the game record could not grow for another search
 };
 extern game_end_t game_end_kind;
 // Score of that end for the side to move (its sign names the winner of a decisive end).
