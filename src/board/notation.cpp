@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/pieces.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 
 namespace {
@@ -215,7 +216,7 @@ const char *format_move_short(move_t m) {
 
 bool play_input_move(game_t *game, const char *text) {
     if (!text || !*text) return false;
-    while (*text == ' ' || *text == '\t') text++;
+    text = skip_blanks(text);
     if (!*text) return false;
     size_t len = std::strlen(text);
     // check and annotation marks behind a move say nothing about it

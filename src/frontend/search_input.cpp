@@ -9,6 +9,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/timecontrol.h"
 
@@ -71,7 +72,6 @@ static char *read_search_line() {
     return search_input_buffer;
 }
 
-static bool contains(const char *line, const char *word) { return std::strstr(line, word) != nullptr; }
 
 // Holds the program until "resume"; the paused time does not count.
 static void pause_search(game_t *game) {
