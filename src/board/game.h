@@ -25,9 +25,43 @@ constexpr int RF_ROYALS_OPPOSED = 0x20;
 constexpr int RF_CAPTURE_ANY_FLAG = 0x100;
 constexpr int RF_CAPTURE_ALL_FLAGS = 0x200;
 
-// Scores.
+// Scores, in hundredths of a pawn for the side to move. A mate is scored
+// where it happens, at the node whose side has no move: SCORE_MATE for the
+// winner. On the way up every score of at least SCORE_MATE_BAND (either sign)
+// moves one point toward zero per ply, so a mate n plies below a node reads
+// mate_in(n) there, and a node p plies from the root can score no better than
+// mate_in(p + 1) nor worse than mated_in(p + 1). SCORE_MATE also bounds every
+// window; a rule's "illegal" outcome lies beyond it.
 constexpr int SCORE_MATE = 16000;
+constexpr int SCORE_MATE_BAND = 15000;
 constexpr int SCORE_ILLEGAL = 16500;
+constexpr int mate_in(int plies) { return SCORE_MATE - plies; }
+constexpr int mated_in(int plies) { return plies - SCORE_MATE; }
+// Whether the score counts the distance to a mate.
+constexpr bool is_mate_score(int score) { return score >= SCORE_MATE_BAND || score <= -SCORE_MATE_BAND; }
+
+// Move-ordering keys of the alpha-beta search, highest first. Keys of at
+// least KEY_SINGLED_OUT belong to moves the ordering singled out, which are
+// never reduced; quiet moves score their piece-square gain, far below.
+constexpr int KEY_TABLE_MOVE = 16000;
+constexpr int KEY_MATE_KILLER = 15900;
+constexpr int KEY_PROMOTION = 1150;      // plus the new type's value
+constexpr int KEY_GOOD_CAPTURE = 1100;   // plus a winning exchange; a losing one keys its exchange alone
+constexpr int KEY_KILLER1 = 1100;
+constexpr int KEY_KILLER2 = 1090;
+constexpr int KEY_OLD_KILLER1 = 1080;    // the killers of two plies up
+constexpr int KEY_OLD_KILLER2 = 1070;
+constexpr int KEY_CAPTURE_KILLER = 1050;
+constexpr int KEY_COUNTER_MOVE = 1000;
+constexpr int KEY_SINGLED_OUT = 1000;
+constexpr int KEY_CASTLING = 500;
+constexpr int KEY_THREAT_BONUS = 1000;   // added for the move the null move showed as the threat
+// Root keys: the first ordering, added to each move's quiescence score.
+constexpr int ROOT_KEY_TABLE_MOVE = 16000;  // added to the table's score instead
+constexpr int ROOT_KEY_PROMOTION = 1050;    // plus the new type's value
+constexpr int ROOT_KEY_CASTLING = 1000;
+constexpr int ROOT_KEY_CAPTURE = 950;       // plus the exchange
+constexpr int ROOT_KEY_ILLEGAL = -16600;    // below every legal move
 
 // Transposition-table bounds.
 constexpr uint8_t TT_EXACT = 1;

@@ -13,7 +13,6 @@ extern bool search_aborted;
 extern uint64_t node_count;
 extern uint64_t moves_made;
 extern bool decisive_result;
-extern const int64_t *root_sort_keys;
 
 // Why the last search_root found no move to play.
 enum game_end_t {
@@ -36,5 +35,3 @@ extern bool search_interrupted;
 int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply);
 int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply);
 bool search_root(game_t *game, int max_depth);
-// Orders move indices by descending root_sort_keys (for the library sort).
-int cmp_root_moves(const void *a, const void *b);
