@@ -169,6 +169,14 @@ TEST_F(Search, DepthLimits) {
     EXPECT_EQ(last.back(), '\n');
 }
 
+TEST_F(Search, StaleInCheckFlagHidesNoRootMove) {
+    // the mate lands on h8, outside the squares a check evasion could reach
+    load("k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    game->board.in_check = 1;
+    ASSERT_TRUE(search_root(game, 3));
+    EXPECT_EQ(move_to(game->plies[game->ply - 1].move), sq("h8"));
+}
+
 TEST_F(Search, MateInTwoStopsDeepening) {
     load("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
     ASSERT_TRUE(search_root(game, 60));

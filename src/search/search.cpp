@@ -691,6 +691,8 @@ bool search_root(game_t *game, int max_depth) {
         for (auto &sides : types)
             for (auto &h : sides) h = 100;
     move_list_t &list = root.list;
+    // a flag a search left set would narrow the root's moves to check evasions
+    board->in_check = is_in_check(board, side);
     generate_moves(&list, board, side);
     const int n = list.count;
     int legal = n;
