@@ -9,6 +9,7 @@
 #include "board/game.h"
 #include "board/geometry.h"
 #include "board/random.h"
+#include "frontend/frontend.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/ttable.h"
@@ -34,6 +35,13 @@ const bench_position_t POSITIONS[] = {
     {"grand", setup_grand, nullptr},
 };
 
+// The engine's input poll, made as often as while it plays, so its cost is
+// in the figures; what it finds is ignored (the bench's input may be a file).
+bool poll_and_go_on(game_t *) {
+    (void)input_available();
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -52,6 +60,7 @@ int main(int argc, char **argv) {
         reset_game(game);
         game->post_output = nullptr;
         game->error_output = nullptr;
+        game->input_poll = poll_and_go_on;
         if (p.fen) parse_fen(game, p.fen);
         const uint64_t start = get_time_us();
         search_root(game, depth);

@@ -32,6 +32,8 @@ void EngineProcess::start(const std::string &program, const std::vector<std::str
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
+        // the default a GUI leaves, so a closed output tests the engine's own handling
+        std::signal(SIGPIPE, SIG_DFL);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -78,6 +80,11 @@ void EngineProcess::send(const std::string &line) { send_raw(line + "\n"); }
 void EngineProcess::close_input() {
     if (in_fd_ >= 0) close(in_fd_);
     in_fd_ = -1;
+}
+
+void EngineProcess::close_output() {
+    if (out_fd_ >= 0) close(out_fd_);
+    out_fd_ = -1;
 }
 
 // Reads what is available within the time; false when both streams are closed.

@@ -17,6 +17,8 @@ public:
     void send(const std::string &line);   // appends the newline
     void send_raw(const std::string &bytes);
     void close_input();
+    // Stops reading the engine's standard output, as a GUI that has gone.
+    void close_output();
 
     // Waits until a complete stdout line satisfies pred (or contains text);
     // returns it, or "" with timed_out() set. Lines read pass into output().

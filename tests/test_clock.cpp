@@ -233,10 +233,12 @@ TEST_F(EngineTurn, PonderingRestoresWhatItChanged) {
     g()->ponder_move = reply;
     g()->input_handler = handle_think_input;
     g()->stop_check = check_fixed_time;
+    g()->input_poll = handle_think_input;
     g()->node_limit = 777;
     engine_ponder();
     EXPECT_EQ(g()->input_handler, handle_think_input);
     EXPECT_EQ(g()->stop_check, check_fixed_time);
+    EXPECT_EQ(g()->input_poll, handle_think_input);
     EXPECT_EQ(g()->node_limit, 777u);
     EXPECT_EQ(g()->pondering, 0);
     EXPECT_EQ(g()->ply, 0);

@@ -114,7 +114,15 @@ TEST_F(Handlers, ThinkingTable) {
         {"otim 100", false, false}, {"time 100", false, false},  {"result 1-0 {x}", false, false},
         {"force", true, true},      {"new", true, true},         {"undo", true, true},
         {"e2e4", true, true},       {"setboard 8/8 w", true, true}, {"quit now", true, true},
-        {" quit", true, true},      {"", true, true},
+        {" quit", true, true},      {"drawn", true, true},
+        // lines that change nothing the search uses wait for the loop without stopping it
+        {"", false, true},          {" \t", false, true},         {"draw", false, true},
+        {"computer", false, true},  {"bk", false, true},           {"hint", false, true},
+        {"accepted setboard", false, true}, {"rejected usermove", false, true},
+        {"name Just a test", false, true},  {"rating 2100 1900", false, true},
+        {"ics freechess.org", false, true}, {" draw", false, true},
+        // told by the first word: a position holding "bk" still changes the game
+        {"setboard 8/8/8/8/8/8/8/bk5K w - - 0 1", true, true},
     };
     for (auto &c : cases) {
         feed(std::string(c.line) + "\n");
@@ -195,6 +203,8 @@ TEST_F(Handlers, AnalysisTable) {
         {"hint", false, 1}, {"ping 5", false, 1},  {"", true, 1},       {"undo", true, 0},
         {"undo", false, 0}, {"setboard", false, 0}, {"d2d4", true, 1},
         {"setboard  8/8/8/8/8/8/8/K6k w - - 0 1", true, 0},
+        // a blank but no position changes nothing, as in the command loop
+        {"setboard ", false, 0},    {"setboard \t ", false, 0},
     };
     for (auto &c : cases) {
         feed(std::string(c.line) + "\n");
@@ -203,6 +213,7 @@ TEST_F(Handlers, AnalysisTable) {
         EXPECT_EQ(game->analysing, 1) << c.line;
     }
     EXPECT_EQ(game->board.side_pieces.at<bitboard64_t>(0), bitboard64_t(1));  // the king on a1
+    EXPECT_EQ(game->board.side_pieces.at<bitboard64_t>(1), bitboard64_t(1) << 7);  // and the one on h1
     feed("exit\n");
     EXPECT_TRUE(handle_analysis_input(game));
     EXPECT_EQ(game->analysing, 0);
@@ -248,12 +259,27 @@ TEST(SearchInput, QuitEndsAtOnceWithoutAMove) {
     EXPECT_EQ(index_of(e.lines(), "move "), -1);
 }
 
-TEST(SearchInput, EndOfInputEndsWithoutAMove) {
-    EngineProcess e;
-    start_thinking(e);
-    e.close_input();
-    EXPECT_EQ(e.wait_exit(), 0);
-    EXPECT_EQ(index_of(e.lines(), "move "), -1);
+// The end of input stops the search as "?" does: the move, then the answers
+// to the lines already read, then a normal end.
+TEST(SearchInput, EndOfInputMovesAnswersAndEnds) {
+    const std::vector<std::vector<std::string>> scripts = {
+        {"xboard", "new", "sd 5", "go", "ping 1"},                 // all of it in the pipe at once
+        {"xboard", "new", "st 100", "go", "ping 1", "draw"},       // a long budget
+        {"xboard", "new", "st 100", "go", "ping 1", "pause"},      // the end comes in a pause
+    };
+    for (const auto &script : scripts) {
+        EngineProcess e;
+        for (const auto &line : script) e.send(line);
+        if (script[2] != "sd 5") {
+            ASSERT_FALSE(wait_thinking(e).empty()) << e.output();
+        }
+        e.close_input();
+        EXPECT_EQ(e.wait_exit(10), 0) << script.back() << "\n" << e.output();
+        auto lines = e.lines();
+        const int move = index_of(lines, "move ");
+        ASSERT_GE(move, 0) << script.back() << "\n" << e.output();
+        EXPECT_GT(index_of(lines, "pong 1"), move) << script.back() << "\n" << e.output();
+    }
 }
 
 TEST(SearchInput, ForceIsHandledRightAfterTheMove) {
@@ -301,16 +327,13 @@ TEST(SearchInput, PauseDoesNotCountAgainstTheBudget) {
     EXPECT_EQ(e.wait_exit(), 0);
 }
 
-TEST(SearchInput, QuitAndEndOfInputEndAPause) {
-    for (bool by_quit : {true, false}) {
-        EngineProcess e;
-        start_thinking(e);
-        e.send("pause");
-        if (by_quit) e.send("quit");
-        else e.close_input();
-        EXPECT_EQ(e.wait_exit(), 0) << by_quit;
-        EXPECT_EQ(index_of(e.lines(), "move "), -1);
-    }
+TEST(SearchInput, QuitEndsAPause) {
+    EngineProcess e;
+    start_thinking(e);
+    e.send("pause");
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(index_of(e.lines(), "move "), -1);
 }
 
 TEST(SearchInput, AnalysisCommands) {
@@ -370,4 +393,83 @@ TEST(SearchInput, PonderingAnswersMovesAndPings) {
     EXPECT_EQ(e.output().find("Illegal"), std::string::npos) << e.output();
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// Lines that change nothing the search uses wait for the move without
+// cutting the search short, and keep their order with the pings among them.
+TEST(SearchInput, HarmlessLinesDoNotCutTheSearchShort) {
+    EngineProcess e;
+    start_thinking(e);
+    for (const char *line : {"draw", "ping 1", "", "computer", "bk", "accepted ping", "name Tester",
+                             "rating 2100 1900", "ics -", "ping 2"})
+        e.send(line);
+    e.drain(2);
+    EXPECT_EQ(index_of(e.lines(), "move "), -1) << e.output();
+    EXPECT_EQ(index_of(e.lines(), "pong"), -1) << e.output();
+    e.send("?");
+    EXPECT_EQ(e.wait_line_exact("pong 2", 30), "pong 2") << e.output();
+    auto lines = e.lines();
+    const int move = index_of(lines, "move ");
+    ASSERT_GE(move, 0) << e.output();
+    EXPECT_GT(index_of(lines, "pong 1"), move);
+    EXPECT_LT(index_of(lines, "pong 1"), index_of(lines, "pong 2"));
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// One iteration can last for minutes (here the root's first ordering already
+// sits in the quiescence search): input is still noticed at once, whether a
+// clock is set or not.
+TEST(SearchInput, InputIsNoticedInsideALongIteration) {
+    const char *crowded = "setboard k7/qqqqqqqq/QQQQQQQQ/8/8/8/8/K7 w - -";
+    struct Case {
+        const char *name;
+        std::vector<std::string> lines;
+        bool close_input;
+        bool expect_move;
+    } cases[] = {
+        {"move now", {"xboard", crowded, "sd 1", "go", "?", "ping 1"}, false, true},
+        {"end of input", {"xboard", crowded, "sd 1", "go", "ping 1"}, true, true},
+        {"quit", {"xboard", crowded, "sd 1", "go", "quit"}, false, false},
+        {"analysis", {"xboard", "force", crowded, "analyze", "ping 1"}, false, false},
+        {"analysis ends", {"xboard", "force", crowded, "analyze", "ping 1"}, true, false},
+    };
+    for (const auto &c : cases) {
+        EngineProcess e;
+        for (const auto &line : c.lines) e.send(line);
+        if (c.close_input) e.close_input();
+        if (c.lines.back() == "ping 1") {
+            EXPECT_EQ(e.wait_line_exact("pong 1", 5), "pong 1") << c.name << "\n" << e.output();
+        }
+        if (c.close_input || c.lines.back() == "quit") {
+            EXPECT_EQ(e.wait_exit(5), 0) << c.name;
+        }
+        const int move = index_of(e.lines(), "move ");
+        if (c.expect_move) {
+            EXPECT_GE(move, 0) << c.name << "\n" << e.output();
+            EXPECT_LT(move, index_of(e.lines(), "pong 1")) << c.name;
+        } else {
+            EXPECT_EQ(move, -1) << c.name;
+        }
+    }
+}
+
+// A GUI that has gone: the next failed write ends the engine at once with
+// status 0, not by the broken-pipe signal, whatever it was doing.
+TEST(SearchInput, ClosedOutputEndsTheProgram) {
+    const std::vector<std::vector<std::string>> scripts = {
+        {"xboard", "new", "st 100", "go"},       // thinking lines
+        {"xboard", "new", "force", "analyze"},  // analysis lines
+        {"xboard", "new", "force"},             // waiting for a command
+    };
+    for (const auto &script : scripts) {
+        EngineProcess e;
+        for (const auto &line : script) e.send(line);
+        if (script.back() != "force") {
+            ASSERT_FALSE(wait_thinking(e).empty()) << e.output();
+        }
+        e.close_output();
+        if (script.back() == "force") e.send("ping 1");
+        EXPECT_EQ(e.wait_exit(30), 0) << script.back();
+    }
 }

@@ -211,6 +211,44 @@ TEST_F(Search, AnalysisDoesNotMove) {
     EXPECT_EQ(thinking.size(), 2u);
 }
 
+// The input poll runs every few thousand nodes with no clock at all, and a
+// poll that finds nothing leaves the search exactly as it was.
+int input_polls = 0, stop_at_poll = 0;
+bool count_polls(game_t *) { return ++input_polls == stop_at_poll; }
+
+TEST_F(Search, InputIsPolledWithoutAClock) {
+    // each search starts from the same random state (the root's ordering noise)
+    load(nullptr);
+    init_hash_keys();
+    ASSERT_TRUE(search_root(game, 9));
+    const uint64_t unpolled = moves_made, nodes = node_count;
+    ASSERT_GT(nodes, 4 * INPUT_POLL_NODES);
+
+    load(nullptr);
+    init_hash_keys();
+    game->input_poll = count_polls;
+    input_polls = 0;
+    stop_at_poll = -1;
+    ASSERT_TRUE(search_root(game, 9));
+    EXPECT_EQ(moves_made, unpolled);
+    EXPECT_FALSE(search_interrupted);
+    EXPECT_GE(uint64_t(input_polls), nodes / INPUT_POLL_NODES - 1);
+    EXPECT_LE(uint64_t(input_polls), nodes / INPUT_POLL_NODES + 1);
+
+    // input that stops the search is noticed within one poll interval
+    load(nullptr);
+    game->input_poll = count_polls;
+    input_polls = 0;
+    stop_at_poll = 2;
+    ASSERT_TRUE(search_root(game, 60));
+    EXPECT_TRUE(search_interrupted);
+    EXPECT_EQ(input_polls, 2);
+    EXPECT_LE(node_count, 3 * INPUT_POLL_NODES);
+    const move_t played = game->plies[game->ply - 1].move;
+    unmake_move(game);
+    EXPECT_TRUE(is_legal_move(game, played));
+}
+
 TEST_F(Search, NodeLimitEndsTheSearch) {
     load(nullptr);
     game->node_limit = 5000;

@@ -1,9 +1,8 @@
 // The time budget of one move and the two clock checks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 
 #include "board/game.h"
 #include "search/timecontrol.h"
@@ -98,26 +97,41 @@ TEST_F(TimeBudget, ClockCheckUsesTheBudget) {
     EXPECT_TRUE(check_clock_time(game));
 }
 
-// While pondering the budget is unlimited until a line waits on standard input.
-TEST_F(TimeBudget, PonderingEndsWhenInputWaits) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int saved = dup(0);
-    ASSERT_GE(saved, 0);
-    ASSERT_GE(dup2(fds[0], 0), 0);
+// While pondering the budget is unlimited until the record's input poll
+// reports input; the budget asks no one else.
+bool input_waits = false;
+bool poll_stub(game_t *) { return input_waits; }
 
+TEST_F(TimeBudget, PonderingEndsWhenTheInputPollReportsInput) {
+    struct {
+        stop_check_fn poll;
+        bool waits;
+        int32_t expected;
+    } cases[] = {
+        {nullptr, false, 2147483647},
+        {nullptr, true, 2147483647},
+        {poll_stub, false, 2147483647},
+        {poll_stub, true, 0},
+    };
     clock(60000, 0, 0, 30);
-    game->search_start = get_time_us();
     game->pondering = 1;
-    EXPECT_EQ(allot_move_time(game), 2147483647);
-    ASSERT_EQ(write(fds[1], "x\n", 2), 2);
-    EXPECT_EQ(allot_move_time(game), 0);
-    EXPECT_TRUE(check_clock_time(game));
+    for (const auto &c : cases) {
+        game->input_poll = c.poll;
+        input_waits = c.waits;
+        game->search_start = get_time_us();
+        EXPECT_EQ(allot_move_time(game), c.expected) << (c.poll != nullptr) << c.waits;
+        EXPECT_EQ(check_clock_time(game), c.expected == 0);
+    }
+}
 
-    dup2(saved, 0);
-    close(saved);
-    close(fds[0]);
-    close(fds[1]);
+// Elapsed time comes from the monotonic clock, which a wall-clock step leaves alone.
+TEST(Clock, ReadsTheMonotonicClock) {
+    using namespace std::chrono;
+    const uint64_t before = uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+    const uint64_t t = get_time_us();
+    const uint64_t after = uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+    EXPECT_LE(before, t);
+    EXPECT_LE(t, after);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/castle.h"
@@ -56,6 +57,27 @@ private:
     std::string path_;
 };
 
+// A FIFO that no one writes to, removed with its directory when it goes out of scope.
+class temp_fifo {
+public:
+    temp_fifo() {
+        char dir[] = "/tmp/zelvo-fifo-XXXXXX";
+        if (mkdtemp(dir)) {
+            dir_ = dir;
+            path_ = dir_ + "/variants.ini";
+            if (mkfifo(path_.c_str(), 0600) != 0) path_.clear();
+        }
+    }
+    ~temp_fifo() {
+        if (!path_.empty()) std::remove(path_.c_str());
+        if (!dir_.empty()) rmdir(dir_.c_str());
+    }
+    const char *path() const { return path_.c_str(); }
+
+private:
+    std::string dir_, path_;
+};
+
 // The variant of a file, set up and at its start position; null when it does not load.
 game_ptr load(const char *path, const char *name) {
     start_tables();
@@ -89,6 +111,26 @@ TEST(VariantFile, NamesAreAppendedInFileOrder) {
     EXPECT_EQ(file_variant_count, int(file_variant_names.size()));
     const char *expected[] = {"Big Chess", "Chess", "Last", "Big Chess", "Chess", "Last"};
     for (size_t i = 0; i < 6; i++) EXPECT_EQ(file_variant_names[before.size() + i], expected[i]);
+}
+
+// Devices, FIFOs and directories are answered as unreadable, without blocking
+// on the open or reading forever.
+TEST(VariantFile, OnlyRegularFilesAreRead) {
+    temp_fifo fifo;
+    ASSERT_NE(std::string(fifo.path()), "");
+    for (const char *path : {"/dev/zero", "/dev/null", fifo.path(), "/tmp", "/nonexistent/zelvo.ini"}) {
+        std::vector<std::string> before = file_variant_names;
+        read_variant_names(path);
+        EXPECT_EQ(file_variant_names, before) << path;
+        EXPECT_EQ(load_variant_file(path, "Chess"), nullptr) << path;
+    }
+    temp_file regular("Variant: Chess\nBoard: 8x8\n");
+    std::vector<std::string> before = file_variant_names;
+    read_variant_names(regular.path());
+    EXPECT_EQ(file_variant_names.size(), before.size() + 1);
+    game_t *game = load_variant_file(regular.path(), "Chess");
+    EXPECT_NE(game, nullptr);
+    free_game(game);
 }
 
 TEST(VariantFile, LastLineWithItsNewlineIsListedOnce) {
@@ -626,6 +668,29 @@ TEST(VariantFileProtocol, UnreadableAndVanishingFiles) {
     EXPECT_TRUE(e.wait_text("#[Chess] 0w>"));
     e.close_input();
     EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// A device or FIFO named on the command line or in the option reads as an
+// unreadable file: the engine answers at once and offers no names of it.
+TEST(VariantFileProtocol, DevicesAndFifosAreUnreadable) {
+    temp_fifo fifo;
+    ASSERT_NE(std::string(fifo.path()), "");
+    for (const char *path : {"/dev/zero", "/dev/stdin", fifo.path()}) {
+        for (bool by_option : {false, true}) {
+            EngineProcess e(by_option ? std::vector<std::string>{} : std::vector<std::string>{path});
+            e.send("prompt off");
+            if (by_option) e.send(std::string("option Variant configuration file=") + path);
+            e.send("ping 1");
+            e.send("variants");
+            e.send("ping 2");
+            std::vector<std::string> names = lines_between_pongs(e, "1", "2");
+            ASSERT_FALSE(e.timed_out()) << path << " " << by_option;
+            ASSERT_FALSE(names.empty()) << path;
+            EXPECT_EQ(names.back(), "Pocket Knight (8x8+1)") << path << " " << by_option;
+            e.close_input();
+            EXPECT_EQ(e.wait_exit(), 0);
+        }
+    }
 }
 
 // Variants whose pieces cannot really play, and a start position that does

@@ -336,6 +336,13 @@ TEST_F(WindowsBuild, ConsoleKeysReachTheAnalysis) {
         return n;
     };
     EXPECT_TRUE(c.wait_for([&] { return lines_since(start) >= 6; }, 30)) << c.text();
+    // a line read during the analysis leaves its key releases behind: they
+    // must not count as input, or the next read would hold the analysis
+    const size_t before_ping = c.text().size();
+    c.type("ping 4\r");
+    ASSERT_TRUE(c.wait_text("pong 4", before_ping, 30)) << c.text();
+    const size_t after_pong = c.text().find("pong 4", before_ping) + 6;
+    EXPECT_TRUE(c.wait_for([&] { return lines_since(after_pong) >= 4; }, 30)) << c.text().substr(before_ping);
     c.type("exit\r");
     const size_t after_exit = c.text().size();
     c.type("ping 5\r");

@@ -284,6 +284,10 @@ struct game_t {
     output_fn error_output;
     stop_check_fn stop_check;
     input_handler_fn input_handler;
+    // Polled by the searches every few thousand nodes, with or without a
+    // clock, so input is noticed even inside one long iteration; true stops
+    // the search. Also the pondering budget's poll.
+    stop_check_fn input_poll;
 };
 
 // Grows the per-ply records to hold at least `plies` entries, outside the hot

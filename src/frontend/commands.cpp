@@ -1,6 +1,4 @@
 // Game, clock and search-limit commands.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
+#include "board/regular_file.h"
 #include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/timecontrol.h"
@@ -84,16 +83,9 @@ void handle_setboard(const char *line) {
 }
 
 void handle_readfen(const char *line) {
-    const char *path = text_after(line, 8);
-    // a directory, a FIFO or a device is no position file (and opening a FIFO would block)
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return;
-    std::FILE *file = std::fopen(path, "r");
+    // a directory, a FIFO or a device is no position file
+    std::FILE *file = open_regular_file(text_after(line, 8));
     if (!file) return;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return;
-    }
     char text[4096];
     const bool have_line = std::fgets(text, sizeof text, file) != nullptr;
     std::fclose(file);

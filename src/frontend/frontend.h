@@ -15,6 +15,9 @@ void send_output(const char *format, ...);
 void send_telluser(const char *format, ...);
 void print_to_stderr(const char *format, ...);
 bool is_same_string(const char *a, const char *b);
+// Ends the program (status 0) once a write to standard output has failed;
+// the output routines check their own writes, the loop the direct ones.
+void end_if_output_failed();
 
 // The text of a line from a fixed character offset; empty when the line is shorter.
 const char *text_after(const char *line, size_t offset);

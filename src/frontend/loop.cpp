@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ void start_up(int argc, char **argv) {
     error_output = send_telluser;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+#ifdef SIGPIPE
+    // a GUI that has gone makes writes fail, which ends the program normally
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     legal_moves.count = 0;
 }
 
@@ -206,6 +211,8 @@ int run_command_loop() {
     for (;;) {
         command_buffer[0] = 0;
         if (show_prompt) write_prompt();
+        // the prompt and the dumps write to standard output directly
+        end_if_output_failed();
         // lines a search left over come first, as if read now
         if (!take_pending_line(command_buffer, sizeof command_buffer)) {
             // pondering begins with an empty line when nothing waits

@@ -28,13 +28,23 @@ static size_t format_into(char *buf, const char *format, va_list args) {
 
 static char fallback_buffer[65536];
 
+// Output that cannot be written has no reader left: end at once rather than
+// think on for no one.
+static void write_stdout(const char *text, size_t n) {
+    if (n && std::fwrite(text, 1, n, stdout) != n) exit_program(0);
+}
+
+void end_if_output_failed() {
+    if (std::ferror(stdout)) exit_program(0);
+}
+
 void send_output(const char *format, ...) {
     char *buf = output_buffer ? output_buffer : fallback_buffer;
     va_list args;
     va_start(args, format);
     size_t n = format_into(buf, format, args);
     va_end(args);
-    std::fwrite(buf, 1, n, stdout);
+    write_stdout(buf, n);
 }
 
 void send_telluser(const char *format, ...) {
@@ -43,8 +53,8 @@ void send_telluser(const char *format, ...) {
     va_start(args, format);
     size_t n = format_into(buf, format, args);
     va_end(args);
-    std::fputs("telluser ", stdout);
-    std::fwrite(buf, 1, n, stdout);
+    write_stdout("telluser ", 9);
+    write_stdout(buf, n);
 }
 
 void print_to_stderr(const char *format, ...) {

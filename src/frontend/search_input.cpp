@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "board/fen.h"
 #include "board/makemove.h"
@@ -17,8 +18,10 @@ char search_input_buffer[65536];
 
 // ---- lines left for the command loop ---------------------------------------------
 
-static constexpr int PENDING_SLOTS = 8;
-static char pending_lines[PENDING_SLOTS][sizeof search_input_buffer + 1];  // room for the newline
+// Room for what a GUI sends during one move, also lines that do not stop the
+// search (draw offers, names, ratings); a flood beyond it stops the search.
+static constexpr int PENDING_SLOTS = 256;
+static std::string pending_lines[PENDING_SLOTS];
 static int pending_head = 0, pending_count = 0;
 
 bool has_pending_line() { return pending_count > 0; }
@@ -27,14 +30,17 @@ static bool line_had_newline = false;  // of the last line a handler read
 
 // Keeps the line as the loop's own read would have given it.
 static void queue_pending_line(const char *line) {
-    char *slot = pending_lines[(pending_head + pending_count) % PENDING_SLOTS];
-    std::snprintf(slot, sizeof pending_lines[0], "%s%s", line, line_had_newline ? "\n" : "");
+    std::string &slot = pending_lines[(pending_head + pending_count) % PENDING_SLOTS];
+    slot = line;
+    if (line_had_newline) slot += '\n';
     pending_count++;
 }
 
 bool take_pending_line(char *buffer, size_t size) {
     if (!pending_count || size == 0) return false;
-    std::snprintf(buffer, size, "%s", pending_lines[pending_head]);
+    std::string &slot = pending_lines[pending_head];
+    std::snprintf(buffer, size, "%s", slot.c_str());
+    slot = std::string();  // a long line gives its memory back
     pending_head = (pending_head + 1) % PENDING_SLOTS;
     pending_count--;
     return true;
@@ -62,10 +68,10 @@ bool stop_on_input(game_t *) { return input_waiting(); }
     exit_program(0);
 }
 
-// Reads one line into search_input_buffer without its newline; the end of
-// input ends the program as it does in the command loop.
+// Reads one line into search_input_buffer without its newline; null at the
+// end of input.
 static char *read_search_line() {
-    if (!std::fgets(search_input_buffer, sizeof search_input_buffer, stdin)) end_at_end_of_input();
+    if (!std::fgets(search_input_buffer, sizeof search_input_buffer, stdin)) return nullptr;
     char *nl = std::strchr(search_input_buffer, '\n');
     line_had_newline = nl != nullptr;
     if (nl) *nl = 0;
@@ -73,15 +79,32 @@ static char *read_search_line() {
 }
 
 
-// Holds the program until "resume"; the paused time does not count.
-static void pause_search(game_t *game) {
+// Lines that change nothing the search uses: they wait for the loop without
+// cutting the search short. Told by the first word, as a FEN may hold "bk".
+static bool leaves_search_alone(const char *line) {
+    static const char *const words[] = {"draw", "computer", "bk", "hint", "accepted", "rejected", "name", "rating", "ics"};
+    line = skip_spaces(line);
+    size_t n = 0;
+    while (line[n] && !is_space(line[n])) n++;
+    if (n == 0) return true;  // an empty line
+    for (const char *w : words)
+        if (std::strlen(w) == n && std::strncmp(line, w, n) == 0) return true;
+    return false;
+}
+
+// Holds the program until "resume"; the paused time does not count. False
+// when the input ends first.
+static bool pause_search(game_t *game) {
     uint64_t start = get_time_us();
-    for (;;) {
+    bool resumed = false;
+    while (!resumed) {
         const char *line = read_search_line();
+        if (!line) break;
         if (is_same_string(line, "quit")) quit_now();
-        if (contains(line, "resume")) break;
+        resumed = contains(line, "resume");
     }
     game->search_start += get_time_us() - start;
+    return resumed;
 }
 
 bool handle_think_input(game_t *game) {
@@ -89,6 +112,8 @@ bool handle_think_input(game_t *game) {
     if (pending_count == PENDING_SLOTS) return true;
     if (!input_available()) return false;
     const char *line = read_search_line();
+    // end of input: move now; the loop answers the lines already read, then ends
+    if (!line) return true;
     if (contains(line, "random")) {
         seed_random(uint32_t(std::time(nullptr)));
         return false;
@@ -118,21 +143,19 @@ bool handle_think_input(game_t *game) {
     }
     if (contains(line, "result")) return false;
     if (contains(line, "time")) return false;
-    if (contains(line, "pause")) {
-        pause_search(game);
-        return false;
-    }
+    if (contains(line, "pause")) return !pause_search(game);
     if (is_same_string(line, "quit")) quit_now();
-    // anything else (force, new, undo, a move, ...): move now, then the loop
-    // handles the line as if it had read it there
+    // anything else is handled by the loop as if it had read it there, after
+    // the move; lines that change the game (force, new, undo, a move, ...) move now
     queue_pending_line(line);
-    return true;
+    return !leaves_search_alone(line);
 }
 
 bool handle_analysis_input(game_t *game) {
     // once the analysis has ended, the next line belongs to the command loop
     if (!game->analysing || !input_available()) return false;
     const char *line = read_search_line();
+    if (!line) end_at_end_of_input();
     if (contains(line, "undo")) {
         if (game->ply <= 0) return false;
         unmake_move(game);
@@ -149,7 +172,9 @@ bool handle_analysis_input(game_t *game) {
     if (contains(line, "setboard")) {
         const char *blank = std::strchr(line, ' ');
         if (!blank) return false;
-        while (*blank == ' ') blank++;
+        while (is_space(*blank)) blank++;
+        // no position after the blank: nothing changes, as in the command loop
+        if (!*blank) return false;
         parse_fen(game, blank);
         return true;
     }

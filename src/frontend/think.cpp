@@ -94,6 +94,8 @@ void engine_think_and_move() {
         game->node_limit = uint64_t(nps_setting);
     }
     game->pondering = 0;
+    // lines are read as they come, not only between iterations
+    game->input_poll = handle_think_input;
     if (!search_root(game, depth_limit)) {
         send_result_line(game);
         return;
@@ -118,12 +120,14 @@ void engine_ponder() {
     game->pondering = 1;
     make_move(game, reply);
     const input_handler_fn handler = game->input_handler;
-    const stop_check_fn check = game->stop_check;
+    const stop_check_fn check = game->stop_check, poll = game->input_poll;
     game->input_handler = stop_on_input;
     game->stop_check = stop_on_input;
+    game->input_poll = stop_on_input;
     if (search_root(game, 60)) unmake_move(game);
     game->input_handler = handler;
     game->stop_check = check;
+    game->input_poll = poll;
     unmake_move(game);
     game->pondering = 0;
     game->ponder_move = reply;
@@ -139,8 +143,10 @@ void run_analysis_loop() {
     game->pondering = 1;
     const uint64_t node_limit = game->node_limit;
     game->node_limit = 0;
-    const stop_check_fn check = game->stop_check;
+    const stop_check_fn check = game->stop_check, poll = game->input_poll;
     game->stop_check = stop_on_input;
+    // the handler may change the position: inside the search only look
+    game->input_poll = stop_on_input;
     while (game->analysing) {
         // "new" resets the record, which also clears the flag
         game->pondering = 1;
@@ -151,6 +157,7 @@ void run_analysis_loop() {
     }
     game->input_handler = handle_analysis_input;
     game->stop_check = check;
+    game->input_poll = poll;
     game->node_limit = node_limit;
     game->pondering = 0;
     game->ponder_move = 0;

@@ -101,10 +101,17 @@ void set_pv_row(game_t *game, int ply, move_t m) {
     }
 }
 
-// The node counters and clock poll shared by both searches; true = unwind.
+// Node count at which the searches next poll for input.
+static uint64_t next_input_poll;
+
+// The node counters, clock and input polls shared by both searches; true = unwind.
 static bool hit_limits(game_t *game) {
     if (game->node_limit && moves_made >= game->node_limit) search_aborted = true;
     if (game->stop_check && (node_count & 32767) == 0) search_aborted = search_aborted || game->stop_check(game);
+    if (game->input_poll && node_count >= next_input_poll) {
+        next_input_poll = node_count + INPUT_POLL_NODES;
+        search_aborted = search_aborted || game->input_poll(game);
+    }
     return search_aborted;
 }
 
@@ -659,6 +666,7 @@ bool search_root(game_t *game, int max_depth) {
     game->ponder_move = 0;
     search_aborted = false;
     node_count = 0;
+    next_input_poll = INPUT_POLL_NODES;
     moves_made = 0;
     decisive_result = false;
     game_end_kind = END_NONE;

@@ -9,6 +9,10 @@
 // statically, so rows p + 1 and p + 2 of the tables always exist.
 constexpr int MAX_SEARCH_PLY = SEARCH_PLIES - 2;
 
+// Nodes between two calls of game_t.input_poll: a poll is one system call,
+// and a few thousand nodes take a few milliseconds.
+constexpr uint64_t INPUT_POLL_NODES = 4096;
+
 extern bool search_aborted;
 extern uint64_t node_count;
 extern uint64_t moves_made;

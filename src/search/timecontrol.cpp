@@ -1,23 +1,21 @@
 #include "search/timecontrol.h"
 
-#include <sys/time.h>
-
+#include <chrono>
 #include <cstdint>
-
-#include "frontend/frontend.h"
 
 static constexpr int32_t NO_LIMIT = 2147483647;
 
+// A monotonic clock: a step of the wall clock must not make elapsed time jump or wrap.
 uint64_t get_time_us() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    return uint64_t(tv.tv_sec) * 1000000u + uint64_t(tv.tv_usec);
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
 int32_t elapsed_ms(const game_t *game) { return int32_t((get_time_us() - game->search_start) / 1000); }
 
 int32_t allot_move_time(game_t *game) {
-    if (game->pondering) return stop_on_input(game) ? 0 : NO_LIMIT;
+    // the front end's poll, installed in the record: the search knows no front end
+    if (game->pondering) return game->input_poll && game->input_poll(game) ? 0 : NO_LIMIT;
     if (game->fixed_time) return game->fixed_time;
     if (!game->stop_check) return NO_LIMIT;
 

@@ -10,6 +10,7 @@
 #include "board/castle.h"
 #include "board/geometry.h"
 #include "board/pieces.h"
+#include "board/regular_file.h"
 #include "board/text.h"
 #include "variants/setup.h"
 
@@ -318,7 +319,7 @@ struct file_closer {
 
 void read_variant_names(const char *path) {
     if (!path) return;
-    std::FILE *f = std::fopen(path, "r");
+    std::FILE *f = open_regular_file(path);
     if (!f) return;
     char line[LINE_SIZE];
     while (std::fgets(line, sizeof line, f)) {
@@ -352,7 +353,7 @@ void add_file_piece(game_t *game, file_piece_t *piece) {
 
 game_t *load_variant_file(const char *path, const char *name) {
     if (!path || !name) return nullptr;
-    std::FILE *f = std::fopen(path, "r");
+    std::FILE *f = open_regular_file(path);
     if (!f) return nullptr;
     loader_t ld;
     bool refused = false;

@@ -27,8 +27,9 @@ static bool pipe_has_input() {
     return available > 0;
 }
 
-// Any key record counts, down or up: the line read that follows waits for
-// the rest of the line.
+// A key going down counts (the line read that follows waits for the rest of
+// the line); a release does not, as one still queued after a line has been
+// read would make the next read block until another line is typed.
 static bool console_has_input() {
     DWORD pending = 0;
     if (!GetNumberOfConsoleInputEvents(input_handle, &pending) || pending == 0) return false;
@@ -36,7 +37,7 @@ static bool console_has_input() {
     DWORD wanted = pending < 256 ? pending : 256, got = 0;
     if (!PeekConsoleInputA(input_handle, records, wanted, &got)) return false;
     for (DWORD i = 0; i < got; i++)
-        if (records[i].EventType == KEY_EVENT) return true;
+        if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown) return true;
     return false;
 }
 
