@@ -97,14 +97,15 @@ TEST(AttackSets, StepsAttackTheirFirstSquareWhateverStandsThere) {
     EXPECT_EQ(collect_attacks64(b, 0, all_squares64, 0), squares<bitboard64_t>({"b3", "f1", "g1"}));
 }
 
-TEST(AttackSets, LeapSlotsComeFromTheMoveDescriptor) {
+TEST(AttackSets, CaptureLeapsUseTheirOwnSlots) {
     game_ptr g = ready(setup_pieces(10, 8, {"leap (2,1) / leap (1,1)", "slide (H) / leap (1,1)"}),
                        "10/10/10/10/10/10/10/A8B w - -");
     const board_t *b = &g->board;
-    // A captures on the knight table of its move descriptor, not on its own
-    // capture slot; B has no leap in its move descriptor, so slot 0 (the knight)
-    EXPECT_EQ(collect_attacks128(b, {}, squares<bitboard128_t>({"a1"}), 0), squares<bitboard128_t>({"b3", "c2"}));
-    EXPECT_EQ(collect_attacks128(b, {}, squares<bitboard128_t>({"j1"}), 0), squares<bitboard128_t>({"i3", "h2"}));
+    // neither the move descriptor's knight slot nor slot 0 when the move has no leap
+    EXPECT_EQ(collect_attacks128(b, {}, squares<bitboard128_t>({"a1"}), 0), squares<bitboard128_t>({"b2"}));
+    EXPECT_EQ(collect_attacks128(b, {}, squares<bitboard128_t>({"j1"}), 0), squares<bitboard128_t>({"i2"}));
+    EXPECT_EQ(find_attacked_squares128(b, squares<bitboard128_t>({"a1"}), all_squares128, 0),
+              squares<bitboard128_t>({"b2"}));
 }
 
 TEST(AttackSets, SideDependentLeaps) {

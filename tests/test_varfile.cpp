@@ -535,6 +535,169 @@ TEST(VariantFilePerft, DegenerateVariants) {
     }
 }
 
+// ---- pieces beyond the super-piece masks ------------------------------------------------
+
+namespace {
+
+const std::string PIECES = DATA + "pieces.ini";
+
+// Whether a reply of the side to move captures a royal piece of the other side.
+bool royal_capturable(board_t *b) {
+    b->in_check = 0;
+    move_list_t replies;
+    generate_moves(&replies, b, b->side_to_move);
+    for (int i = 0; i < replies.count; i++) {
+        move_t m = replies.moves[i];
+        if (is_capture(m) && bb_has(b->royal, field_square(move_field(m, 1))))
+            return true;
+    }
+    return false;
+}
+
+// Perft whose legality comes from the generator alone: a move is dropped when
+// a reply could take the mover's royal piece (no castling in these positions).
+uint64_t perft_by_royal_capture(game_t *g, int depth) {
+    board_t *b = &g->board;
+    b->in_check = 0;
+    move_list_t list;
+    generate_moves(&list, b, b->side_to_move);
+    uint64_t sum = 0;
+    for (int i = 0; i < list.count; i++) {
+        make_move(g, list.moves[i]);
+        if (!royal_capturable(b)) sum += depth > 1 ? perft_by_royal_capture(g, depth - 1) : 1;
+        unmake_move(g);
+    }
+    return sum;
+}
+
+}  // namespace
+
+// Figures of fairy-stockfish with its euroshogiKnight, shogiKnight, biskni and
+// (xiangqi) horse in place of the orthodox knight or bishop, and on 10x8
+// forward knights with and without a Capablanca army: checks, pins and
+// castling through attacked squares.
+TEST(VariantFilePerft, PiecesBeyondTheMasksAgreeWithTheOtherEngine) {
+    const char *START8 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const struct {
+        const char *variant, *fen;
+        uint64_t depth3;
+    } cases[] = {
+        {"Euroshogi Knights", START8, 8742},
+        {"Euroshogi Knights", "r7/8/8/3k4/8/4N3/8/4K3 b - - 0 1", 1381},
+        {"Euroshogi Knights", "r3k2r/8/4N3/8/8/4n3/8/R3K2R w KQkq - 0 1", 11339},
+        {"Euroshogi Knights", "r3k2r/pppppppp/4N3/8/8/4n3/PPPPPPPP/R3K2R b KQkq - 0 1", 11360},
+        {"Euroshogi Knights", "4k3/8/8/1b6/5n2/3N4/4K3/8 w - - 0 1", 803},
+        {"Euroshogi Knights", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 69715},
+        {"Shogi Knights", START8, 8622},
+        {"Shogi Knights", "r3k2r/8/8/8/8/5n2/8/R3K2R w KQkq - 0 1", 3353},
+        {"Shogi Knights", "r3k2r/8/5N2/8/8/8/8/R3K2R b KQkq - 0 1", 3353},
+        {"Shogi Knights", "4k3/8/3N4/8/8/8/3n4/4K3 b - - 0 1", 203},
+        {"Shogi Knights", "r1bqk2r/pppp1ppp/2n2n2/4p3/1b2P3/2NP1N2/PPP2PPP/R1BQKB1R w KQkq - 0 1", 14001},
+        {"Bishop Knights", START8, 8890},
+        {"Bishop Knights", "r3k2r/8/8/8/8/4b3/8/R3K2R w KQkq - 0 1", 16310},
+        {"Bishop Knights", "r3k2r/8/4B3/8/8/8/8/R3K2R b KQkq - 0 1", 16310},
+        {"Bishop Knights", "4k3/8/8/8/3b4/8/8/R3K2R w KQ - 0 1", 10340},
+        {"Bishop Knights", "4k3/4r3/8/8/3b4/8/4B3/4K3 w - - 0 1", 1459},
+        {"Bishop Knights", "r2qk2r/ppp2ppp/2nb1n2/3pp3/3PP3/2NB1N2/PPP2PPP/R2QK2R w KQkq - 0 1", 54762},
+        {"Lame Horses", START8, 4882},
+        {"Lame Horses", "r3k2r/8/8/8/8/3n4/4P3/R3K2R w KQkq - 0 1", 2978},
+        {"Lame Horses", "4k3/8/8/8/8/5n2/4P3/4K3 w - - 0 1", 255},
+        {"Lame Horses", "4k3/4n3/8/3N4/8/8/8/4K3 b - - 0 1", 1153},
+        {"Capablanca Euroshogi", "rnabqkbcnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNABQKBCNR w KQkq - 0 1", 25012},
+        {"Capablanca Euroshogi", "r4k3r/10/10/10/10/5n4/10/R4K3R w KQkq - 0 1", 14934},
+        {"Capablanca Euroshogi", "r4k3r/10/4N5/10/10/10/10/R4K3R b KQkq - 0 1", 4187},
+        {"Capablanca Euroshogi", "5k4/10/10/10/10/5b4/10/R4K3R w KQ - 0 1", 11304},
+        {"Capablanca Euroshogi", "r1abqkb1nr/pppp1ppppp/2n7/4p5/4P5/5N4/PPPP1PPPPP/RNAB1KBCQR w KQkq - 0 1", 34355},
+        {"Capablanca Euroshogi", "5k4/10/4N5/10/10/2b7/10/5K4 b - - 0 1", 556},
+        {"Wide Euroshogi Knights", "rnbqqkbnnr/pppppppppp/10/10/10/10/PPPPPPPPPP/RNBQQKBNNR w KQkq - 0 1", 19280},
+        {"Wide Euroshogi Knights", "r4k3r/10/10/10/10/5n4/10/R4K3R w KQkq - 0 1", 14934},
+        {"Wide Euroshogi Knights", "r4k3r/10/4N5/10/10/10/10/R4K3R b KQkq - 0 1", 4187},
+        {"Wide Euroshogi Knights", "r9/10/10/3k6/10/4N5/10/4K5 b - - 0 1", 1513},
+        {"Wide Euroshogi Knights", "5k4/10/10/1b8/5n4/3N6/4K5/10 w - - 0 1", 862},
+        {"Wide Euroshogi Knights", "r2q1k2nr/ppp2ppppp/2n1b5/3pp5/4P5/2NP1N4/PPP2PPPPP/R1BQ1KB2R w KQkq - 0 1", 56698},
+    };
+    for (const auto &c : cases) {
+        game_ptr g = load(PIECES.c_str(), c.variant);
+        ASSERT_NE(g, nullptr) << c.variant;
+        EXPECT_EQ(perft_at(g.get(), c.fen, 3), c.depth3) << c.variant << " " << c.fen;
+    }
+}
+
+// The check test agrees with the generator: a position counts as check
+// exactly when a reply could take the royal piece, for two-stage leaps
+// without a mask and side-dependent knights on both widths.
+TEST(VariantFilePerft, CheckTestAgreesWithRoyalCapturesForEveryLeap) {
+    const struct {
+        const char *variant, *fen;
+    } cases[] = {
+        {"Two-Stage Leapers", "4k3/8/8/8/8/4H3/8/4K3 b - - 0 1"},
+        {"Two-Stage Leapers", "r3k3/2h5/8/3D4/8/2n2H2/3d4/1R2K2N w - - 0 1"},
+        {"Two-Stage Leapers", "4k3/1N6/3h4/4R3/8/2D5/5n2/4K3 b - - 0 1"},
+        {"Wide Two-Stage Leapers", "5k4/10/10/10/10/5H4/10/5K4 b - - 0 1"},
+        {"Wide Two-Stage Leapers", "r4k4/2h7/10/3D6/10/2n2H4/3d6/1R3K2N1 w - - 0 1"},
+        {"Wide Two-Stage Leapers", "5k4/1N8/3h6/5R4/10/2D7/6n3/5K4 b - - 0 1"},
+        {"Zoned Leaper", "r7/8/8/8/5k2/8/3X4/4K3 b - - 0 1"},
+        {"Zoned Leaper", "4k3/2x5/8/3X4/8/8/1X1x4/4K2R w - - 0 1"},
+    };
+    for (const auto &c : cases) {
+        game_ptr g = load(PIECES.c_str(), c.variant);
+        ASSERT_NE(g, nullptr) << c.variant;
+        parse_fen(g.get(), c.fen);
+        EXPECT_EQ(perft_count(g.get(), 3), perft_by_royal_capture(g.get(), 3)) << c.variant << " " << c.fen;
+    }
+}
+
+// Counted by hand. Black's king on d5 is checked by the forward knight on e3
+// and can only step away; the leaper on d2 stands in its special zone, so it
+// checks f4 by its (2,2) leap and no longer covers e3 by its (1,1) one; the
+// double knight on b3 reaches f1 over d2, so White may castle neither way.
+TEST(VariantFilePerft, CheckTestSeesSideDependentLeapsAndSpecialZones) {
+    const struct {
+        const char *variant, *fen;
+        bool in_check;
+        uint64_t depth1;
+    } cases[] = {
+        {"Euroshogi Knights", "r7/8/8/3k4/8/4N3/8/4K3 b - - 0 1", true, 8},
+        {"Zoned Leaper", "r7/8/8/8/5k2/8/3X4/4K3 b - - 0 1", true, 8},
+        {"Zoned Leaper", "r7/8/8/8/8/4k3/3X4/7K b - - 0 1", false, 21},
+        {"Two-Stage Leapers", "4k3/8/8/8/8/4H3/8/K7 b - - 0 1", false, 5},
+        {"Two-Stage Leapers", "8/8/8/3k4/8/4H3/8/K7 b - - 0 1", true, 6},
+        {"Two-Stage Leapers", "4k3/8/8/8/8/1d6/8/R3K2R w KQ - 0 1", false, 21},
+    };
+    for (const auto &c : cases) {
+        game_ptr g = load(PIECES.c_str(), c.variant);
+        ASSERT_NE(g, nullptr) << c.variant;
+        parse_fen(g.get(), c.fen);
+        EXPECT_EQ(is_in_check(&g->board, g->board.side_to_move), c.in_check) << c.variant << " " << c.fen;
+        EXPECT_EQ(perft_count(g.get(), 1), c.depth1) << c.variant << " " << c.fen;
+    }
+}
+
+// A step and a line or leap that reach the same square give one move
+// (counted by hand: the rook-wazir on d4 has 14 targets, not 18).
+TEST(VariantFilePerft, OverlappingMovesAreGeneratedOnce) {
+    const struct {
+        const char *fen;
+        uint64_t depth1;
+    } cases[] = {
+        {"4k3/8/8/8/3W4/8/8/4K3 w - - 0 1", 19},
+        {"4k3/8/8/3d4/3W4/8/8/4K3 w - - 0 1", 16},
+        {"4k3/8/8/2d5/3F4/8/8/4K3 w - - 0 1", 16},
+        {"4k3/8/8/8/3D4/8/8/4K3 w - - 0 1", 11},
+        {"4k3/8/8/8/3D4/3d4/8/4K3 w - - 0 1", 9},
+    };
+    game_ptr g = load(PIECES.c_str(), "Overlapping Lines");
+    ASSERT_NE(g, nullptr);
+    for (const auto &c : cases) {
+        parse_fen(g.get(), c.fen);
+        move_list_t list;
+        generate_moves(&list, &g->board, 0);
+        for (int i = 0; i < list.count; i++)
+            for (int j = i + 1; j < list.count; j++) EXPECT_NE(list.moves[i], list.moves[j]) << c.fen;
+        EXPECT_EQ(perft_count(g.get(), 1), c.depth1) << c.fen;
+    }
+}
+
 // ---- through the real binary ----------------------------------------------------------
 
 namespace {
@@ -591,6 +754,24 @@ TEST(VariantFileProtocol, CommandLineFileIsOfferedAndPlayed) {
     EXPECT_EQ(e.wait_line("Illegal move"), "Illegal move: c1i7");
     e.send("go");
     EXPECT_FALSE(e.wait_line("move ").empty());
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+// The engine refuses a move that leaves its king to a forward knight and
+// shows the check.
+TEST(VariantFileProtocol, ForwardKnightCheckIsSeen) {
+    EngineProcess e({PIECES});
+    e.send("variant Euroshogi Knights");
+    e.send("force");
+    e.send("setboard r7/8/8/3k4/8/4N3/8/4K3 b - - 0 1");
+    EXPECT_TRUE(e.wait_text("#[Euroshogi Knights] 0b+>"));
+    e.send("a8a1");
+    EXPECT_TRUE(ends_with(e.wait_line("Illegal move"), "Illegal move: a8a1"));
+    e.send("d5c5");
+    e.send("ping 1");
+    EXPECT_TRUE(ends_with(e.wait_line("pong"), "pong 1"));
+    EXPECT_EQ(e.output().find("Illegal move: d5c5"), std::string::npos);
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
 }

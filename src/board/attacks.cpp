@@ -43,20 +43,16 @@ BB attacks_of_side(const board_t *board, const BB &occ, const BB &from, const BB
         BB group = board->type_pieces.at<BB>(t) & attackers;
         attackers &= ~group;
         move_desc_t K = rules->capture[t];
-        move_desc_t slots = rules->move[t];
         if (K & MD_STEP) result |= step_attack_set<BB>(step_desc[md_step_slot(K)], group, occ);
-        if (!(K & (MD_SLIDE | MD_HOP | MD_LEAP))) continue;
-        bool own_table;
-        if constexpr (COLLECT) own_table = (K & (MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
-        else if constexpr (is_large_v<BB>)
-            own_table = (K & (MD_SLIDE | MD_HOP | MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
-        else own_table = (K & (MD_SLIDE | MD_LEAP | MD_ASYMMETRIC)) == (MD_LEAP | MD_ASYMMETRIC);
-        int side_table = own_table ? side : 0;
-        BB pieces = group;
-        while (bb_any(pieces)) {
-            int s = bb_pop(pieces);
-            result |= piece_attack_set<BB, COLLECT>(K, slots, s, side_table, occ);
+        BB plain = group;
+        if (captures_by_special(rules, t)) {
+            BB zoned = group & rules->special_zone.at<BB>(t);
+            plain &= ~zoned;
+            if (bb_any(zoned)) result |= special_zone_captures<BB, COLLECT>(rules, t, zoned, side, occ);
         }
+        if (!(K & MD_SECTION)) continue;
+        int side_table = leap_side(K, side);
+        while (bb_any(plain)) result |= piece_attack_set<BB, COLLECT>(K, K, bb_pop(plain), side_table, occ);
     }
     if constexpr (COLLECT) return result;
     else return result & targets;

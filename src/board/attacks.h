@@ -198,3 +198,39 @@ inline BB piece_attack_set(move_desc_t K, move_desc_t slots, int s, int side_tab
     if (K & MD_LEAP) set |= leap_set<BB>(slots, s, side_table, occ);
     return set;
 }
+
+// ---- which descriptor a piece captures with --------------------------------------
+
+constexpr move_desc_t MD_SECTION = MD_SLIDE | MD_HOP | MD_LEAP;
+
+// A side-dependent leap reads the mover's own tables, every other leap side 0's.
+inline int leap_side(move_desc_t d, int side) { return (d & MD_ASYMMETRIC) ? side : 0; }
+
+// A type with a capture movement of its own captures with it everywhere, its
+// own leaper slots included; one that captures as it moves captures by its
+// special movement while it stands in its special zone.
+inline bool captures_by_special(const rules_t *r, int t) { return (r->special_capture_types >> t) & 1; }
+
+template <class BB> inline move_desc_t capture_desc_at(const rules_t *r, int t, int s) {
+    if (captures_by_special(r, t) && bb_has(r->special_zone.at<BB>(t), s)) return r->special[t];
+    return r->capture[t];
+}
+
+// What the pieces on `zoned` capture by their type's special movement; out of
+// line, as no built-in type takes this path and the callers are hot.
+template <class BB, bool CAPTURE_SETS>
+[[gnu::noinline]] BB special_zone_captures(const rules_t *r, int t, BB zoned, int side, const BB &occ) {
+    const move_desc_t S = r->special[t];
+    BB set{};
+    while (bb_any(zoned)) set |= piece_attack_set<BB, CAPTURE_SETS>(S, S, bb_pop(zoned), leap_side(S, side), occ);
+    return set;
+}
+
+// Pieces of a side whose type can capture onto a square from outside that
+// square's super-piece mask (flagged at set-up; no built-in type is).
+template <class BB> inline BB unmasked_attackers(const board_t *board, int side) {
+    BB set{};
+    for (unsigned types = board->rules->unmasked_attackers[side]; types; types &= types - 1)
+        set |= board->type_pieces.at<BB>(std::countr_zero(types));
+    return set & board->side_pieces.at<BB>(side);
+}

@@ -16,17 +16,36 @@ inline bitboard64_t line_through64(int l, int s) {
     }
 }
 
-template <class BB> bool in_check(const board_t *board, int side) {
+// The capture descriptor of the piece on s; zoned_types: the types that
+// capture by their special movement inside its zone.
+template <class BB, bool FULL> inline move_desc_t capture_of(const board_t *board, unsigned zoned_types, int s) {
+    const rules_t *r = board->rules;
+    int t = board->piece_at[s];
+    if constexpr (FULL)
+        if (((zoned_types >> t) & 1) && bb_has(r->special_zone.at<BB>(t), s)) return r->special[t];
+    return r->capture[t];
+}
+
+template <class BB> bool full_check(const board_t *board, int side);
+
+// FULL: the path for types the masks miss or that capture by their special
+// movement; the built-in variants never need it.
+template <class BB, bool FULL> bool in_check(const board_t *board, int side) {
     const BB royals = board->side_pieces.at<BB>(side) & bb_ref<BB>(board->royal);
     if (bb_empty(royals)) return false;
+    if constexpr (!FULL)
+        if (board->rule_flags & RF_FULL_CHECK_TEST) return full_check<BB>(board, side);
     const int other = side ^ 1;
     BB reach{};
     BB rest = royals;
     while (bb_any(rest)) reach |= geo<BB>::super_piece(bb_pop(rest));
     BB enemies = board->side_pieces.at<BB>(other) & reach;
+    // Types the masks miss are looked at wherever they stand.
+    if constexpr (FULL) enemies |= unmasked_attackers<BB>(board, other);
     if (bb_empty(enemies)) return false;
     const BB occ = board->side_pieces.at<BB>(0) | board->side_pieces.at<BB>(1);
     const rules_t *rules = board->rules;
+    const unsigned zoned_types = FULL ? rules->special_capture_types : 0;
 
     BB attacked{};
     if (board->rule_flags & RF_TABOO) {
@@ -52,14 +71,21 @@ template <class BB> bool in_check(const board_t *board, int side) {
         move_desc_t K = rules->capture[t];
         kinds |= K;
         if (K & MD_STEP) attacked |= step_attack_set<BB>(step_desc[md_step_slot(K)], group, occ);
+        BB plain = group;
+        if (FULL && ((zoned_types >> t) & 1)) {
+            BB zoned = group & rules->special_zone.at<BB>(t);
+            plain &= ~zoned;
+            if (bb_any(zoned)) attacked |= special_zone_captures<BB, true>(rules, t, zoned, other, occ);
+        }
         if ((K & (MD_SLIDE | MD_HOP)) && !single) {
-            BB pieces = group;
+            BB pieces = plain;
             while (bb_any(pieces)) attacked |= piece_attack_set<BB, true>(K & (MD_SLIDE | MD_HOP), 0, bb_pop(pieces), 0, occ);
         }
         if (K & MD_LEAP) {
-            move_desc_t slots = rules->move[t];
-            int side_table = (K & MD_ASYMMETRIC) ? other : 0;
-            BB pieces = group;
+            int side_table = leap_side(K, other);
+            // the same slots on the common path (see note_capture_leaps)
+            move_desc_t slots = FULL ? K : rules->move[t];
+            BB pieces = plain;
             while (bb_any(pieces)) attacked |= leap_set<BB>(slots, bb_pop(pieces), side_table, occ);
         }
         if (bb_empty(royals & ~attacked)) return true;
@@ -74,20 +100,25 @@ template <class BB> bool in_check(const board_t *board, int side) {
         if (kinds & slide_bit) {
             BB first = line_set<BB, KIND_SLIDE_CAPTURE>(slide_bit, k, occ) & enemies;
             while (bb_any(first))
-                if (rules->capture[board->piece_at[bb_pop(first)]] & slide_bit) return true;
+                if (capture_of<BB, FULL>(board, zoned_types, bb_pop(first)) & slide_bit) return true;
         }
         if (kinds & hop_bit) {
             BB second = line_set<BB, KIND_HOP_CAPTURE>(slide_bit, k, occ) & enemies;
             while (bb_any(second))
-                if (rules->capture[board->piece_at[bb_pop(second)]] & hop_bit) return true;
+                if (capture_of<BB, FULL>(board, zoned_types, bb_pop(second)) & hop_bit) return true;
         }
     }
     return false;
 }
 
+// Kept out of line so that the common path stays as small as it was.
+template <class BB> [[gnu::noinline]] bool full_check(const board_t *board, int side) {
+    return in_check<BB, true>(board, side);
+}
+
 }  // namespace
 
 bool is_in_check(const board_t *board, int side) {
-    if (board->large) return in_check<bitboard128_t>(board, side);
-    return in_check<bitboard64_t>(board, side);
+    if (board->large) return in_check<bitboard128_t, false>(board, side);
+    return in_check<bitboard64_t, false>(board, side);
 }

@@ -2,6 +2,7 @@
 #include "board/fen.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "board/castle.h"
 #include "board/geometry.h"
@@ -19,11 +20,11 @@ constexpr int CLOCK_LIMIT = 255;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-void report_unknown(game_t *game, char c, const char *text) {
-    if (game->error_output) game->error_output("Error: unknown piece type '%c' (bad FEN %s)\n", c, text);
-}
-void report_oversize(game_t *game, const char *text) {
-    if (game->error_output) game->error_output("Error: placement larger than the board (bad FEN %s)\n", text);
+void report_fault(const game_t *game, fen_check_t check, const char *text) {
+    if (!game->error_output || check.fault == FEN_OK) return;
+    if (check.fault == FEN_UNKNOWN_PIECE)
+        game->error_output("Error: unknown piece type '%c' (bad FEN %s)\n", text[check.offset], text);
+    else game->error_output("Error: placement larger than the board (bad FEN %s)\n", text);
 }
 
 int side_of_letter(const rules_t *rules, int type, char c) { return rules->symbols[type][0] == c ? 0 : 1; }
@@ -44,10 +45,13 @@ template <class BB> void place_piece(game_t *game, int type, int side, int sq) {
     b.pst_sum += piece_square[type][side][sq];
 }
 
-// The placement walk; false (after the message) when the text cannot be placed.
-template <class BB> bool read_placement(game_t *game, const char *text, const char *&p) {
+// The placement walk; with Place false it only looks for the first character
+// that cannot be placed, so a caller can refuse a text before touching the game.
+template <class BB, bool Place>
+fen_check_t walk_placement(std::conditional_t<Place, game_t, const game_t> *game, const char *text, const char *&p) {
     const int w = geo<BB>::width(), h = geo<BB>::height();
     int rank = h - 1, file = 0;
+    auto fault = [&](fen_fault_t kind) { return fen_check_t{kind, size_t(p - text)}; };
     for (; *p && !is_space(*p) && *p != '['; p++) {
         char c = *p;
         if (c == '/') {
@@ -55,10 +59,9 @@ template <class BB> bool read_placement(game_t *game, const char *text, const ch
                 // a "/" behind the last rank ends the walk; a rank behind it does not fit
                 if (!p[1] || is_space(p[1]) || p[1] == '[') {
                     p++;
-                    return true;
+                    return {};
                 }
-                report_oversize(game, text);
-                return false;
+                return fault(FEN_OVERSIZE);
             }
             rank--;
             file = 0;
@@ -67,26 +70,17 @@ template <class BB> bool read_placement(game_t *game, const char *text, const ch
         if (is_digit(c)) {
             int run = c - '0';
             if (c == '1' && is_digit(p[1])) run = 10 + (*++p - '0');
-            if (file + run > w) {
-                report_oversize(game, text);
-                return false;
-            }
+            if (file + run > w) return fault(FEN_OVERSIZE);
             file += run;
             continue;
         }
         int type = find_piece_type(&game->rules, c);
-        if (type < 0) {
-            report_unknown(game, c, text);
-            return false;
-        }
-        if (file >= w) {
-            report_oversize(game, text);
-            return false;
-        }
-        place_piece<BB>(game, type, side_of_letter(&game->rules, type, c), rank * w + file);
+        if (type < 0) return fault(FEN_UNKNOWN_PIECE);
+        if (file >= w) return fault(FEN_OVERSIZE);
+        if constexpr (Place) place_piece<BB>(game, type, side_of_letter(&game->rules, type, c), rank * w + file);
         file++;
     }
-    return true;
+    return {};
 }
 
 void read_holdings(game_t *game, const char *&p) {
@@ -206,7 +200,10 @@ int read_clock(const char *p) {
 template <class BB> void parse_fen_for(game_t *game, const char *text) {
     board_t &b = game->board;
     const char *p = text;
-    if (!read_placement<BB>(game, text, p)) return;
+    if (fen_check_t check = walk_placement<BB, true>(game, text, p); check.fault != FEN_OK) {
+        report_fault(game, check, text);
+        return;
+    }
     p = skip_spaces(p);
     read_holdings(game, p);
     p = skip_spaces(p);
@@ -238,4 +235,14 @@ void parse_fen(game_t *game, const char *text) {
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     if (game->large) parse_fen_for<bitboard128_t>(game, text);
     else parse_fen_for<bitboard64_t>(game, text);
+}
+
+fen_check_t check_fen_placement(const game_t *game, const char *text) {
+    if (!game || !text) return {};
+    const char *p = text;
+    return game->large ? walk_placement<bitboard128_t, false>(game, text, p) : walk_placement<bitboard64_t, false>(game, text, p);
+}
+
+void report_fen_fault(const game_t *game, fen_check_t check, const char *text) {
+    if (game && text) report_fault(game, check, text);
 }

@@ -1,6 +1,20 @@
 // Positions in FEN, with holdings, rook-file castling and en-passant victims.
 #pragma once
 
+#include <cstddef>
+
 #include "board/game.h"
 
 void parse_fen(game_t *game, const char *text);
+
+// What parse_fen finds wrong with a placement: the kind and the offset of the
+// character where its walk stops.
+enum fen_fault_t { FEN_OK, FEN_UNKNOWN_PIECE, FEN_OVERSIZE };
+struct fen_check_t {
+    fen_fault_t fault = FEN_OK;
+    size_t offset = 0;
+};
+// Walks the placement as parse_fen would, without touching the game.
+fen_check_t check_fen_placement(const game_t *game, const char *text);
+// The error line parse_fen sends for the fault, quoting the given text.
+void report_fen_fault(const game_t *game, fen_check_t check, const char *text);

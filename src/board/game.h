@@ -24,6 +24,9 @@ constexpr int RF_ROYAL_ZONE = 0x10;
 constexpr int RF_ROYALS_OPPOSED = 0x20;
 constexpr int RF_CAPTURE_ANY_FLAG = 0x100;
 constexpr int RF_CAPTURE_ALL_FLAGS = 0x200;
+// Set up with the types: some type captures from outside the super-piece
+// masks or by its special movement, so the check test takes its full path.
+constexpr int RF_FULL_CHECK_TEST = 0x1000;
 
 // Scores, in hundredths of a pawn for the side to move. A mate is scored
 // where it happens, at the node whose side has no move: SCORE_MATE for the
@@ -234,6 +237,8 @@ struct rules_t {
     int16_t no_pieces_score;
     int16_t flag_score;
     bitboard128_t flag_target[2];
+    uint16_t unmasked_attackers[2];  // per side: types the super-piece masks miss
+    uint16_t special_capture_types;  // types that capture by their special movement in its zone
 };
 
 struct game_t {

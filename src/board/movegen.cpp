@@ -9,8 +9,6 @@
 namespace {
 
 constexpr move_desc_t SECTION_MASK = MD_SLIDE | MD_HOP | MD_LEAP;
-constexpr move_desc_t KIND_MASK = MD_SLIDE | MD_HOP | MD_LEAP | MD_ASYMMETRIC;
-constexpr move_desc_t OWN_TABLE_KINDS = MD_LEAP | MD_ASYMMETRIC;
 
 constexpr int QUIET_DROP_SHIFT = 17;    // type bits of the drop field of a quiet word
 constexpr int CAPTURE_DROP_SHIFT = 29;  // and of a capture word
@@ -79,12 +77,44 @@ void castle_moves(move_list_t *list, int &n, const board_t *board, const BB &gro
         // The unmoved mark alone could name an enemy piece set there by a FEN.
         if (!bb_has(own, rook_from)) continue;
         const BB &safe = c.safe[side];
-        if (bb_any(collect_attacks<BB>(board, safe, merge_super_piece_masks<BB>(safe), next_side[side]) & safe)) continue;
+        const int enemy = next_side[side];
+        BB attackers = merge_super_piece_masks<BB>(safe);
+        if (board->rules->unmasked_attackers[enemy]) attackers |= unmasked_attackers<BB>(board, enemy);
+        if (bb_any(collect_attacks<BB>(board, safe, attackers, enemy) & safe)) continue;
         int king_to = c.king_to[side];
         int rook_piece = board->piece_at[rook_from] | side << 4;
         list_append(list, n,
                     encode_castle_move(t | side << 4, king_from, king_to, rook_piece, rook_from, king_to + c.rook_offset));
     }
+}
+
+// Where the special steps of a piece land: n steps away along empty squares.
+template <class BB> BB special_step_targets(move_desc_t special, const BB &from, const BB &empty) {
+    step_desc_t steps = step_desc[md_step_slot(special)];
+    BB targets{};
+    for (step_desc_t rest = steps & 0xffffff; rest;) {
+        int d = next_step_direction(rest);
+        int count = (steps >> (3 * d)) & 7;
+        BB s = from;
+        for (int k = 0; k < count && bb_any(s); k++) s = step_set(s, d) & empty;
+        targets |= s;
+    }
+    return targets;
+}
+
+// Steps and lines of one piece may overlap: a target that a step already gave
+// as a plain move (not only as promotions) is not given again.
+template <class BB>
+[[gnu::noinline]] void drop_step_targets(const rules_t *rules, int t, int q, bool zoned, const BB &occ, const BB &empty,
+                                         BB &quiet, BB &captures) {
+    const move_desc_t move = rules->move[t], capture = rules->capture[t], special = rules->special[t];
+    const BB from = bb_square<BB>(q);
+    const BB plain = ~rules->promotion_zone.at<BB>(t) | rules->optional_promotion_zone.at<BB>(t);
+    if ((move & MD_STEP) && bb_any(quiet))
+        quiet &= ~(step_attack_set<BB>(step_desc[md_step_slot(move)], from, occ) & plain);
+    if (zoned && (special & MD_STEP) && bb_any(quiet)) quiet &= ~special_step_targets<BB>(special, from, empty);
+    if ((capture & MD_STEP) && bb_any(captures))
+        captures &= ~(step_attack_set<BB>(step_desc[md_step_slot(capture)], from, occ) & plain);
 }
 
 // The generator of both widths. ep_to is where an en-passant capture may
@@ -202,26 +232,27 @@ void generate(move_list_t *list, const board_t *board, const BB &from, const BB 
         if ((move | capture | special) & SECTION_MASK) {
             const BB zone = rules->special_zone.at<BB>(t);
             const BB quiet_to = empty & to, capture_to = opp & to;
+            const bool special_captures = captures_by_special(rules, t);
+            const bool overlaps = (move | special | capture) & MD_STEP;
             BB pieces = group;
             while (bb_any(pieces)) {
                 int q = bb_pop(pieces);
-                move_desc_t D = bb_has(zone, q) ? special : move;
-                int quiet_table = (D & KIND_MASK) == OWN_TABLE_KINDS ? side : 0;
-                BB quiet_set = piece_attack_set<BB, false>(D, D, q, quiet_table, occ);
+                const bool zoned = bb_has(zone, q);
+                move_desc_t D = zoned ? special : move;
+                move_desc_t C = zoned && special_captures ? special : capture;
+                BB quiet_set = piece_attack_set<BB, false>(D, D, q, leap_side(D, side), occ);
                 BB capture_set;
-                if (!((capture ^ D) & SECTION_MASK)) capture_set = quiet_set;
-                else {
-                    int capture_table = (capture & KIND_MASK) == OWN_TABLE_KINDS ? side : 0;
-                    capture_set = piece_attack_set<BB, true>(capture, D, q, capture_table, occ);
-                }
+                if (!((C ^ D) & ~MD_STEP)) capture_set = quiet_set;
+                else capture_set = piece_attack_set<BB, true>(C, C, q, leap_side(C, side), occ);
                 BB targets = quiet_set & quiet_to;
+                BB capture_targets = capture_set & capture_to;
+                if (overlaps) drop_step_targets<BB>(rules, t, q, zoned, occ, empty, targets, capture_targets);
                 while (bb_any(targets)) {
                     int target = bb_pop(targets);
                     list_append(list, n, encode_quiet(t, side, q, t, target));
                 }
-                targets = capture_set & capture_to;
-                while (bb_any(targets)) {
-                    int target = bb_pop(targets);
+                while (bb_any(capture_targets)) {
+                    int target = bb_pop(capture_targets);
                     list_append(list, n, encode_capture(t, side, q, board->piece_at[target], target, t, target));
                 }
             }
@@ -233,14 +264,14 @@ void generate(move_list_t *list, const board_t *board, const BB &from, const BB 
 // The evasion squares are the super-piece masks of the royal pieces; that is
 // only complete when every attack runs along a queen line or a symmetric leap
 // that the masks hold. Hoppers (moving the screen away is an evasion),
-// two-stage and side-dependent leaps can check from elsewhere.
+// two-stage and side-dependent leaps can check from elsewhere, or let a royal
+// piece step outside its mask.
 bool evasions_stay_in_masks(const rules_t *rules) {
+    if (rules->unmasked_attackers[0] | rules->unmasked_attackers[1]) return false;
     for (int t = 0; t < rules->num_types; t++) {
-        move_desc_t capture = rules->capture[t];
-        if (capture & MD_HOP) return false;
-        if (!(capture & MD_LEAP)) continue;
-        if (capture & MD_ASYMMETRIC) return false;
-        if ((rules->move[t] | rules->special[t]) & (MD_LEAP_SECOND | MD_ASYMMETRIC)) return false;
+        move_desc_t all = rules->move[t] | rules->capture[t] | rules->special[t];
+        if (all & MD_HOP) return false;
+        if ((all & MD_LEAP) && (all & (MD_LEAP_SECOND | MD_ASYMMETRIC))) return false;
     }
     return true;
 }

@@ -46,7 +46,7 @@ bool format_special(char *buf, move_t m) {
     }
     if (pickups == 0) {
         if (drops == 1)
-            std::snprintf(buf, 256, "%c@%s", piece_letters[field_type(move_field(m, 0))], name_of(field_square(move_field(m, 0))));
+            std::snprintf(buf, 256, "%c@%s", drop_letters[field_type(move_field(m, 0))], name_of(field_square(move_field(m, 0))));
         else buf[0] = 0;
         return true;
     }
@@ -119,20 +119,7 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
             move_t m = list->moves[i];
             if (!is_drop(m)) continue;
             uint32_t f = move_field(m, 0);
-            if (piece_letters[field_type(f)] == letter && field_square(f) == sq) return i;
-        }
-        // a type without a notation letter (a pawn) is dropped by its symbol
-        // letter, as a GUI writes it ("P@e4")
-        const unsigned char typed = static_cast<unsigned char>(text[0]);
-        for (char c : {char(typed), char(std::toupper(typed)), char(std::tolower(typed))}) {
-            int t = find_piece_type_for_side(&game->rules, c, side);
-            if (t < 0) continue;
-            if (piece_letters[t] != ' ') break;
-            for (int i = 0; i < list->count; i++) {
-                uint32_t f = move_field(list->moves[i], 0);
-                if (is_drop(list->moves[i]) && field_type(f) == t && field_square(f) == sq) return i;
-            }
-            break;
+            if (drop_letters[field_type(f)] == letter && field_square(f) == sq) return i;
         }
         return -1;
     }

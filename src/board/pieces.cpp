@@ -1,11 +1,13 @@
 #include "board/pieces.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/geometry.h"
 
 char piece_letters[17];
+char drop_letters[17];
 
 namespace {
 
@@ -19,6 +21,14 @@ template <class BB> void store_zones(rules_t *rules, int t, const bitboard128_t 
     rules->promotion_zone.at<BB>(t) = bb_ref<BB>(promotion_zone);
     rules->allowed_zone.at<BB>(t) = geo<BB>::all();
     rules->drop_zone.at<BB>(t) = geo<BB>::all();
+}
+
+// The check test's common path reads a type's capture leaps through its move
+// descriptor, which names the same slots for every built-in type; a type whose
+// capture leaps differ needs the full path.
+void note_capture_leaps(game_t *game, int t) {
+    const move_desc_t move = game->rules.move[t], capture = game->rules.capture[t];
+    if ((capture & MD_LEAP) && ((capture ^ move) & 0xffff0000u)) game->board.rule_flags |= RF_FULL_CHECK_TEST;
 }
 
 }  // namespace
@@ -50,8 +60,13 @@ int add_piece_type(game_t *game, move_desc_t move, move_desc_t capture, uint8_t 
     uint8_t limit = (flags & PF_ROYAL) ? 1 : 128;
     rules->max_count[t][0] = rules->max_count[t][1] = limit;
     rules->num_types = t + 1;
+    note_capture_leaps(game, t);
     piece_letters[t] = notation && notation[0] ? notation[0] : ' ';
     piece_letters[t + 1] = '\0';
+    // a drop needs a letter even where moves show none: the symbol letter, as a GUI writes it
+    const char *symbol = !symbols ? "" : symbols[0] == ',' ? symbols + 1 : symbols;
+    drop_letters[t] = piece_letters[t] != ' ' ? piece_letters[t] : *symbol ? char(std::toupper((unsigned char)*symbol)) : ' ';
+    drop_letters[t + 1] = '\0';
     return 1;
 }
 
@@ -71,6 +86,7 @@ int confine_piece_to_zone(game_t *game, const char *letters, bitboard128_t zone)
     if (m == 0xffffffffu || c == 0xffffffffu) return 0;
     rules->move[t] = m;
     rules->capture[t] = c;
+    note_capture_leaps(game, t);
     if (game->large) rules->allowed_zone.at<bitboard128_t>(t) = zone;
     else rules->allowed_zone.at<bitboard64_t>(t) = zone.lo;
     if (rules->flags[t] & PF_ROYAL) game->board.rule_flags |= RF_ROYAL_ZONE;

@@ -8,6 +8,9 @@
 #include "board/movedesc.h"
 
 extern char piece_letters[17];
+// The letter of each type in a drop's text: the notation letter, or for a type
+// without one (a pawn) its upper-cased symbol letter.
+extern char drop_letters[17];
 
 // Both widths take the zone as a 128-bit slot whose low half is the 64-bit set.
 int add_piece_type(game_t *game, move_desc_t move, move_desc_t capture, uint8_t flags, bitboard128_t promotion_zone,

@@ -1,5 +1,6 @@
 #include "board/superpiece.h"
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/movedesc.h"
 
@@ -39,4 +40,47 @@ void build_super_piece_masks() {
         for (int slot = 0; slot < leaper_count; slot++) mask |= leaper_table128[slot][q];
         super_piece128[q] = all_squares128 & mask;
     }
+}
+
+namespace {
+
+// Only leaps need looking at: steps, slides and hops run along queen lines,
+// which every mask holds. The empty board gives a leap its widest reach.
+template <class BB> bool leaps_stay_in_masks(move_desc_t d, const BB &squares, int side) {
+    if (!(d & MD_LEAP)) return true;
+    BB from = squares;
+    while (bb_any(from)) {
+        int a = bb_pop(from);
+        BB reach = leap_set<BB>(d, a, leap_side(d, side), BB{}) & geo<BB>::all();
+        while (bb_any(reach))
+            if (!bb_has(geo<BB>::super_piece(bb_pop(reach)), a)) return false;
+    }
+    return true;
+}
+
+template <class BB> void mark_unmasked(rules_t *r) {
+    for (int side = 0; side < 2; side++) {
+        r->unmasked_attackers[side] = 0;
+        for (int t = 0; t < r->num_types && t < MAX_TYPES; t++) {
+            const BB all = geo<BB>::all();
+            bool in_masks;
+            if (captures_by_special(r, t)) {
+                const BB zone = r->special_zone.at<BB>(t) & all;
+                in_masks = leaps_stay_in_masks<BB>(r->move[t], all & ~zone, side) &&
+                           leaps_stay_in_masks<BB>(r->special[t], zone, side);
+            } else {
+                in_masks = leaps_stay_in_masks<BB>(r->capture[t], all, side);
+            }
+            if (!in_masks) r->unmasked_attackers[side] |= uint16_t(1u << t);
+        }
+    }
+}
+
+}  // namespace
+
+void mark_unmasked_attackers(game_t *game) {
+    rules_t *r = &game->rules;
+    if (game->large) mark_unmasked<bitboard128_t>(r);
+    else mark_unmasked<bitboard64_t>(r);
+    if (r->unmasked_attackers[0] | r->unmasked_attackers[1]) game->board.rule_flags |= RF_FULL_CHECK_TEST;
 }

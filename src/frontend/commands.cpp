@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
@@ -34,11 +33,8 @@ game_t *game_for_position() {
     return create_game(false) ? playing_game() : nullptr;
 }
 
-void set_position(const char *fen) {
-    game_t *game = game_for_position();
-    if (!game) return;
-    parse_fen(game, fen);
-    game->ponder_move = 0;
+void set_position(const char *fen, bool gui_letters) {
+    if (game_t *game = game_for_position()) set_game_position(game, fen, gui_letters);
 }
 
 // "st" and "nps" together give a node budget, computed without overflow.
@@ -79,7 +75,7 @@ void handle_setboard(const char *line) {
     if (!blank) return;
     while (*blank == ' ') blank++;
     if (!*blank) return;
-    set_position(blank);
+    set_position(blank, true);
 }
 
 void handle_readfen(const char *line) {
@@ -91,7 +87,7 @@ void handle_readfen(const char *line) {
     std::fclose(file);
     if (!have_line) return;
     text[std::strcspn(text, "\r\n")] = 0;
-    set_position(text);
+    set_position(text, false);
 }
 
 void handle_sd(const char *line) {

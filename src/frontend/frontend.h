@@ -121,5 +121,15 @@ extern char search_input_buffer[65536];
 bool has_pending_line();
 bool take_pending_line(char *buffer, size_t size);
 
+// The GUI's piece letters (xboard mode, a variant whose pieces the GUI names
+// differently; everywhere else the letters pass unchanged).
+// The GUI's letter for an engine letter, in the same case.
+char gui_letter(char engine_letter);
+// Sets the position from a FEN, its letters the GUI's when gui_letters is set.
+// A refused FEN is reported and leaves the game as it was; answers success.
+bool set_game_position(game_t *game, const char *fen, bool gui_letters);
+// play_input_move for a move as the GUI writes it.
+bool play_gui_move(game_t *game, const char *text);
+
 // Sends the "highlight" line for the targets of the piece on a square.
 void send_highlight(game_t *game, int square);

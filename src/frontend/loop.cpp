@@ -131,7 +131,7 @@ static void write_prompt() {
 static void play_line_as_move(const char *line) {
     game_t *game = current_game;
     if (game && game->history_size) {
-        if (line[0] == 0 || play_input_move(game, line)) return;
+        if (line[0] == 0 || play_gui_move(game, line)) return;
     }
     send_output("Illegal move: %s\n", line);
 }

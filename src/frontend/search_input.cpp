@@ -6,7 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
@@ -175,7 +174,7 @@ bool handle_analysis_input(game_t *game) {
         while (is_space(*blank)) blank++;
         // no position after the blank: nothing changes, as in the command loop
         if (!*blank) return false;
-        parse_fen(game, blank);
+        set_game_position(game, blank, true);
         return true;
     }
     if (line[0] == '.') return false;
@@ -190,7 +189,7 @@ bool handle_analysis_input(game_t *game) {
     }
     if (is_same_string(line, "quit")) quit_now();
     if (line[0] == 0) return true;
-    if (play_input_move(game, line)) return true;
+    if (play_gui_move(game, line)) return true;
     send_output("Illegal move: %s\n", line);
     return false;
 }

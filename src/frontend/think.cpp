@@ -38,7 +38,7 @@ void send_move_line(move_t m) {
     const char *from = square_name[move_from(m)];
     const char *to = square_name[move_to(m)];
     char promotion = ' ';
-    if (is_promotion(m)) promotion = char(std::tolower((unsigned char)piece_letters[field_type(move_field(m, p))]));
+    if (is_promotion(m)) promotion = char(std::tolower((unsigned char)gui_letter(piece_letters[field_type(move_field(m, p))])));
     send_output("move %s%s%c\n", from ? from : "", to ? to : "", promotion);
 }
 

@@ -1,7 +1,6 @@
 // Built-in 8x8 variants whose armies are those of orthodox chess or close to them.
 #include "board/geometry.h"
 #include "board/pieces.h"
-#include "board/superpiece.h"
 #include "variants/builtin.h"
 #include "variants/builtin_common.h"
 #include "variants/setup.h"
@@ -160,7 +159,7 @@ game_t *setup_spartan() {
         game->rules.second_rank_weight[hoplite] = 0;
     }
     finish_eval_tables(game);
-    build_super_piece_masks();
+    finish_super_piece_masks(game);
     store_strings(game, "lgkcckwl/hhhhhhhh/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -", nullptr, "Spartan chess");
     return game;
 }

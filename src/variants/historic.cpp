@@ -1,7 +1,6 @@
 // Built-in historic and Asian variants.
 #include "board/geometry.h"
 #include "board/pieces.h"
-#include "board/superpiece.h"
 #include "variants/builtin.h"
 #include "variants/builtin_common.h"
 #include "variants/setup.h"
@@ -91,7 +90,7 @@ game_t *setup_burmese() {
         int t = rules->pawn_type[side];
         if (t >= 0) rules->optional_promotion_zone.at<bitboard64_t>(t) = rules->promotion_zone.at<bitboard64_t>(t);
     }
-    build_super_piece_masks();
+    finish_super_piece_masks(game);
 
     replace_string(&game->start_fen, "8/8/4pppp/pppp4/4PPPP/PPPP4/8/8[KFRREENNkfrreenn] w - - 0 1");
     replace_string(&game->piece_string, "(PN.R.FE..............Kpn.r.fe..............k)");

@@ -44,6 +44,11 @@ bool set_special_by_letter(game_t *game, char letter, bitboard128_t zone, move_d
     int t = find_piece_type(&game->rules, letter);
     if (t < 0) return false;
     game->rules.special[t] = descriptor;
+    // A type that captures as it moves captures as its special movement there.
+    uint16_t bit = uint16_t(1u << t);
+    if (descriptor && game->rules.capture[t] == game->rules.move[t]) game->rules.special_capture_types |= bit;
+    else game->rules.special_capture_types &= uint16_t(~bit);
+    if (game->rules.special_capture_types) game->board.rule_flags |= RF_FULL_CHECK_TEST;
     if (game->large) game->rules.special_zone.at<bitboard128_t>(t) = zone;
     else game->rules.special_zone.at<bitboard64_t>(t) = zone.lo;
     return true;
@@ -78,7 +83,12 @@ void finish_eval_tables(game_t *game) {
 void finish_variant_setup(game_t *game) {
     finish_analysis(game);
     finish_eval_tables(game);
+    finish_super_piece_masks(game);
+}
+
+void finish_super_piece_masks(game_t *game) {
     build_super_piece_masks();
+    mark_unmasked_attackers(game);
 }
 
 static bitboard128_t rank64(int rank) { return bitboard128_t(0xffull << (8 * rank), 0); }

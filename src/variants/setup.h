@@ -13,8 +13,9 @@ bool set_value_by_letter(game_t *game, char letter, int16_t value);
 void finish_variant_setup(game_t *game);
 // The finishing steps in pieces, for set-ups that insert steps of their own:
 // value order, analysis and evaluation parameters; then the king-safety curve
-// and evaluation tables; build_super_piece_masks comes last.
+// and evaluation tables; finish_super_piece_masks comes last.
 void finish_analysis(game_t *game);
 void finish_eval_tables(game_t *game);
+void finish_super_piece_masks(game_t *game);
 
 game_t *setup_normal();

@@ -6,7 +6,9 @@
 #
 # usage: xboard-match.sh [options] ENGINE
 #   -g N        games per variant (default 2, colours alternate)
-#   -v "A B"    xboard variant names (default "normal capablanca")
+#   -v "A B"    xboard variant names (default "normal capablanca"); a name
+#               written VARIANT@FILE plays that variant from the FEN lines of
+#               FILE, each position twice with the colours swapped
 #   -t TC       minutes (or MM:SS) per time control (default 1)
 #   -m N        moves per time control (default 40)
 #   -a N        adjudicate a draw after N moves, 0 never (default 100)
@@ -14,10 +16,12 @@
 #   -d DIR      where the PGN and the logs go (default a new temporary dir)
 #   -l SECONDS  bound for each variant's match (default 1500)
 #   -p          let the engines ponder
+#   -L          legality testing off (the GUI then takes any move)
+#   -e OPTIONS  engine options, "name=value,name=value" (each engine takes its own)
 #   -i          install xboard, xvfb and the opponent with apt-get when missing
 set -u
 
-usage() { sed -n '2,17p' "$0" >&2; exit 2; }
+usage() { sed -n '2,22p' "$0" >&2; exit 2; }
 
 games=2
 variants="normal capablanca"
@@ -29,7 +33,9 @@ dir=
 limit=1500
 install=0
 ponder=false
-while getopts g:v:t:m:a:o:d:l:pi opt; do
+legality=true
+engine_options=
+while getopts g:v:t:m:a:o:d:l:piLe: opt; do
     case $opt in
     g) games=$OPTARG ;;
     v) variants=$OPTARG ;;
@@ -40,6 +46,8 @@ while getopts g:v:t:m:a:o:d:l:pi opt; do
     d) dir=$OPTARG ;;
     l) limit=$OPTARG ;;
     p) ponder=true ;;
+    L) legality=false ;;
+    e) engine_options=$OPTARG ;;
     i) install=1 ;;
     *) usage ;;
     esac
@@ -66,10 +74,41 @@ fi
 mkdir -p "$dir"
 dir=$(readlink -f "$dir")
 
+# The opponent hears every line but "computer": fairymax 5.0b crashes on that
+# line in about half of its runs (a segmentation fault before the first move),
+# and the line only tells an engine that its opponent is a program. SIGINT,
+# which xboard sends engines without "sigint=0", must not end the filter.
+cat >"$dir/opponent.sh" <<EOF
+#!/bin/sh
+trap '' INT
+grep --line-buffered -v '^computer\$' | exec $opponent
+EOF
+chmod +x "$dir/opponent.sh"
+
+# The name of a match: the xboard variant, and the FEN file's name when it has one.
+match_name() {
+    f=${1#*@}
+    f=$(basename "$f")
+    case $1 in *@*) echo "${1%%@*}-${f%.*}" ;; *) echo "$1" ;; esac
+}
+
 # Plays one variant's match; its verdict goes to $dir/$variant.report and
 # its status (0 good) to $dir/$variant.status.
+
 play_variant() {
-    variant=$1
+    spec=$1
+    xvariant=${spec%%@*}
+    variant=$(match_name "$spec")
+    set --
+    if [ "$spec" != "$xvariant" ]; then
+        fens=$(readlink -f "${spec#*@}")
+        if [ ! -s "$fens" ]; then
+            echo "xboard-match: $variant: no FEN file ${spec#*@}" >"$dir/$variant.report"
+            echo 1 >"$dir/$variant.status"
+            return
+        fi
+        set -- -loadPositionFile "$fens" -loadPositionIndex -2
+    fi
     pgn=$dir/$variant.pgn
     log=$dir/$variant.debug
     report=$dir/$variant.report
@@ -78,12 +117,13 @@ play_variant() {
     : >"$report"
     # HOME in the run directory keeps the user's xboard settings out of it
     HOME=$dir timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" xboard \
-        -fcp "$engine" -fd "$dir" -scp "$opponent" -sd "$dir" \
-        -variant "$variant" -matchGames "$games" -tc "$tc" -mps "$mps" \
+        -fcp "$engine" -fd "$dir" -scp "$dir/opponent.sh" -sd "$dir" \
+        -variant "$xvariant" "$@" -matchGames "$games" -tc "$tc" -mps "$mps" \
         -adjudicateDrawMoves "$draw_moves" \
         -saveGameFile "$pgn" -popupExitMessage false -popupMoveErrors false \
         -saveSettingsOnExit false -ponderNextMove "$ponder" -autoCallFlag true \
-        -testClaims true -debugMode true -debugfile "$log" \
+        -testClaims true -testLegality "$legality" -firstOptions "$engine_options" -secondOptions "$engine_options" \
+        -debugMode true -debugfile "$log" \
         >"$dir/$variant.xboard.out" 2>&1
     rc=$?
     if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
@@ -136,14 +176,16 @@ play_variant() {
     echo $bad >"$dir/$variant.status"
 }
 
-for variant in $variants; do
-    play_variant "$variant" &
+names=
+for spec in $variants; do
+    names="$names $(match_name "$spec")"
+    play_variant "$spec" &
     sleep 3  # lets each xvfb-run claim its display before the next looks
 done
 wait
 
 status=0
-for variant in $variants; do
+for variant in $names; do
     cat "$dir/$variant.report" 2>/dev/null
     [ "$(cat "$dir/$variant.status" 2>/dev/null)" = 0 ] || status=1
 done

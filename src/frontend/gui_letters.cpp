@@ -1,0 +1,99 @@
+// The GUI's piece letters: xboard names some pieces of Shatranj and Knightmate
+// with other letters than the engine does, so in xboard mode the letters of its
+// FENs and promotion suffixes are translated where they cross the protocol.
+#include <cctype>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/notation.h"
+#include "board/text.h"
+#include "frontend/frontend.h"
+#include "variants/builtin.h"
+
+namespace {
+
+// Character i of engine and of gui name the same piece. Each pair of strings
+// is a permutation of one set of letters, so the translation is one-to-one:
+// a GUI letter that names no piece of the engine becomes a letter no type
+// carries, and the FEN is refused rather than read as another piece.
+struct letter_map_t {
+    setup_fn setup;
+    const char *engine;
+    const char *gui;
+};
+
+const letter_map_t letter_maps[] = {
+    {setup_shatranj, "EFBQ", "BQEF"},    // alfil, ferz
+    {setup_knightmate, "NKM", "KMN"},    // royal knight, non-royal king-mover
+};
+
+const letter_map_t *active_map() {
+    if (!xboard_mode) return nullptr;
+    for (const letter_map_t &map : letter_maps)
+        if (map.setup == current_setup) return &map;
+    return nullptr;
+}
+
+char translate(char c, const char *from, const char *to) {
+    const bool lower = std::islower(static_cast<unsigned char>(c));
+    const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+    const char *at = upper ? std::strchr(from, upper) : nullptr;
+    if (!at) return c;
+    const char mapped = to[at - from];
+    return lower ? char(std::tolower(static_cast<unsigned char>(mapped))) : mapped;
+}
+
+// Long enough for any line the command loop reads.
+char translated[65536];
+
+// The text with the GUI's letters of the placement and the holdings in the
+// engine's; the other fields hold no piece letters (castling "K" and files
+// "b", "e" stay as they are).
+const char *fen_to_engine(const letter_map_t *map, const char *fen) {
+    size_t n = std::strlen(fen);
+    if (n >= sizeof translated) n = sizeof translated - 1;
+    std::memcpy(translated, fen, n);
+    translated[n] = 0;
+    size_t i = 0;
+    // the fields split where the FEN reader splits them
+    for (; i < n && !is_space(translated[i]); i++) translated[i] = translate(translated[i], map->gui, map->engine);
+    while (i < n && is_space(translated[i])) i++;
+    if (i < n && translated[i] == '[')
+        for (; i < n && translated[i] != ']'; i++) translated[i] = translate(translated[i], map->gui, map->engine);
+    return translated;
+}
+
+}  // namespace
+
+char gui_letter(char engine_letter) {
+    const letter_map_t *map = active_map();
+    return map ? translate(engine_letter, map->engine, map->gui) : engine_letter;
+}
+
+bool set_game_position(game_t *game, const char *fen, bool gui_letters) {
+    const letter_map_t *map = gui_letters ? active_map() : nullptr;
+    const char *text = map ? fen_to_engine(map, fen) : fen;
+    // a refused text must not leave a half-built position behind (translation
+    // keeps every offset, so the error quotes the GUI's own character)
+    if (fen_check_t check = check_fen_placement(game, text); check.fault != FEN_OK) {
+        report_fen_fault(game, check, fen);
+        return false;
+    }
+    parse_fen(game, text);
+    game->ponder_move = 0;
+    return true;
+}
+
+bool play_gui_move(game_t *game, const char *text) {
+    const letter_map_t *map = active_map();
+    if (!map || std::strncmp(text, "O-O", 3) == 0) return play_input_move(game, text);
+    size_t n = std::strlen(text);
+    if (n >= sizeof translated) n = sizeof translated - 1;
+    std::memcpy(translated, text, n);
+    translated[n] = 0;
+    // xboard writes squares of two characters: the drop's letter leads, a
+    // promotion's follows the squares
+    const size_t letter = n >= 2 && translated[1] == '@' ? 0 : 4;
+    if (letter < n) translated[letter] = translate(translated[letter], map->gui, map->engine);
+    return play_input_move(game, translated);
+}

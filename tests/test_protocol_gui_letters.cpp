@@ -1,0 +1,208 @@
+// Through the real binary: the GUI's piece letters in xboard mode (Shatranj,
+// Knightmate), refused positions that leave the game alone, and drop texts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace {
+
+bool is_thinking_line(const std::string &line) {
+    int depth, score;
+    unsigned long centis, nodes;
+    return std::sscanf(line.c_str(), "%d %d %lu %lu", &depth, &score, &centis, &nodes) == 4;
+}
+
+// An engine in xboard mode or at the console; lines are answered in order,
+// so a ping marks where the reply to the commands before it ends.
+struct Session {
+    EngineProcess e;
+    int pings = 0;
+    explicit Session(bool xboard) {
+        if (xboard) e.send("xboard");
+    }
+    // Sends the commands and answers the output they gave.
+    std::string run(const std::vector<std::string> &commands) {
+        size_t mark = e.output().size();
+        for (const auto &c : commands) e.send(c);
+        const std::string pong = "pong " + std::to_string(++pings);
+        e.send("ping " + std::to_string(pings));
+        EXPECT_NE(e.wait_line(pong), "") << commands.back();
+        return e.output().substr(mark);
+    }
+    // The first line after "go" that is not a thinking line.
+    std::string answer() {
+        for (;;) {
+            std::string line = e.wait_line("", 30);
+            if (e.timed_out() || !is_thinking_line(line)) return line;
+        }
+    }
+};
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// In xboard mode the GUI's letters name the pieces, at the console the engine's.
+// Each row sets a position and lists moves that must (or must not) be legal
+// then, in the engine's notation of "moves".
+TEST(GuiLetters, SetboardReadsTheLettersOfTheMode) {
+    struct row_t {
+        bool xboard;
+        const char *variant;
+        const char *fen;
+        bool refused;
+        std::vector<std::string> legal, not_legal;
+    } rows[] = {
+        // Shatranj: the GUI's B and Q are the engine's alfil E and ferz F
+        {true, "shatranj", "4k3/8/8/8/8/8/8/2B1KQ2 w - - 0 1", false, {"Ec1-a3", "Ff1-g2"}, {}},
+        {true, "shatranj", "rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR b - - 0 1", false, {"Ec8-a6", "Ef8-h6"}, {}},
+        {true, "shatranj", "4k3/8/8/8/8/8/8/2E1K3 w - - 0 1", true, {}, {}},
+        {false, "shatranj", "4k3/8/8/8/8/8/8/2E1KF2 w - - 0 1", false, {"Ec1-a3", "Ff1-g2"}, {}},
+        {false, "shatranj", "4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", true, {}, {}},
+        // Knightmate: the GUI's K is the royal knight (the engine's N), its M the
+        // engine's plain king-mover K; the castling field keeps its K and Q
+        {true, "knightmate", "4k3/8/8/8/8/8/8/R3K1M1 w Q - 0 1", false, {"Ne1-d3", "Kg1-h2", "O-O-O"}, {"Ke1-d1"}},
+        {true, "knightmate", "4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true, {}, {}},
+        {false, "knightmate", "4n3/8/8/8/8/8/8/4N1K1 w - - 0 1", false, {"Ne1-d3", "Kg1-h2"}, {}},
+        {false, "knightmate", "4k3/8/8/8/8/8/8/4K1M1 w - - 0 1", true, {}, {}},
+        // every other variant reads the same letters in both modes
+        {true, "makruk", "4k3/8/8/8/8/8/8/2SMK3 w - - 0 1", false, {"Sc1-c2", "Md1-e2"}, {}},
+    };
+    for (const auto &row : rows) {
+        Session s(row.xboard);
+        const std::string fen = row.fen;
+        const std::string reply = s.run({std::string("variant ") + row.variant, "force", "setboard " + fen});
+        EXPECT_EQ(has(reply, "Error: unknown piece type"), row.refused) << fen << "\n" << reply;
+        if (row.refused) {
+            // quoted as the GUI wrote it
+            EXPECT_TRUE(has(reply, "(bad FEN " + fen + ")")) << reply;
+            continue;
+        }
+        const std::string moves = s.run({"moves"});
+        for (const auto &m : row.legal) EXPECT_TRUE(has(moves, " " + m + " ") || has(moves, "\n" + m + " ")) << fen << ": " << m;
+        for (const auto &m : row.not_legal) EXPECT_FALSE(has(moves, m)) << fen << ": " << m;
+    }
+}
+
+// The promotion letter of a move is the GUI's in xboard mode, the engine's at
+// the console; a row's move either plays or is answered as illegal.
+TEST(GuiLetters, MoveInputReadsTheLettersOfTheMode) {
+    const char *shatranj = "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1";
+    // the royal knights in the letters of each mode
+    const char *knightmate = "4k3/1P6/8/8/8/8/8/R3K3 w - - 0 1";
+    const char *knightmate_console = "4n3/1P6/8/8/8/8/8/R3N3 w - - 0 1";
+    struct row_t {
+        bool xboard;
+        const char *variant, *fen, *move;
+        bool legal;
+        const char *then;  // a white move the promoted piece has, or null
+    } rows[] = {
+        {true, "shatranj", shatranj, "b7b8q", true, "Fb8-a7"},
+        {true, "shatranj", shatranj, "b7b8f", false, nullptr},
+        {false, "shatranj", shatranj, "b7b8f", true, "Fb8-a7"},
+        {false, "shatranj", shatranj, "b7b8q", false, nullptr},
+        {true, "knightmate", knightmate, "b7b8m", true, "Kb8-b7"},
+        {true, "knightmate", knightmate, "b7b8q", true, "Qb8-b1"},
+        {true, "knightmate", knightmate, "b7b8k", false, nullptr},
+        {false, "knightmate", knightmate_console, "b7b8k", true, "Kb8-b7"},
+        {false, "knightmate", knightmate_console, "b7b8m", false, nullptr},
+        // a castling's text holds no piece letter to translate
+        {true, "knightmate", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "O-O-O", true, nullptr},
+    };
+    for (const auto &row : rows) {
+        Session s(row.xboard);
+        s.run({std::string("variant ") + row.variant, "force", std::string("setboard ") + row.fen});
+        const std::string reply = s.run({row.move});
+        EXPECT_EQ(has(reply, std::string("Illegal move: ") + row.move), !row.legal) << row.variant << " " << row.move;
+        if (!row.then) continue;
+        // black moves its royal piece, then the promoted piece shows in white's moves
+        const std::string moves = s.run({row.variant == std::string("shatranj") ? "e8d8" : "e8f6", "moves"});
+        EXPECT_TRUE(has(moves, row.then)) << row.move << "\n" << moves;
+    }
+}
+
+// The GUI answers its own letter for the engine's promotion and refuses any other.
+TEST(GuiLetters, PromotionOutputWritesTheLettersOfTheMode) {
+    struct row_t {
+        bool xboard;
+        const char *variant, *fen, *move;
+    } rows[] = {
+        {true, "shatranj", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "move b7a8q"},
+        {false, "shatranj", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "move b7a8f"},
+        {true, "shatranj", "4k3/8/8/8/8/8/6p1/4K2R b - - 0 1", "move g2h1q"},
+        {true, "knightmate", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "move b7a8q"},
+    };
+    for (const auto &row : rows) {
+        Session s(row.xboard);
+        s.run({std::string("variant ") + row.variant, "force", "sd 3", std::string("setboard ") + row.fen});
+        s.e.send("go");
+        EXPECT_TRUE(has(s.e.wait_line("move "), row.move)) << row.fen;
+    }
+}
+
+// A position command whose FEN is refused reports it and changes nothing: the
+// moves played before stand and the engine still plays from that position.
+TEST(RefusedPosition, LeavesTheGameAsItWas) {
+    char path[] = "/tmp/zelvo-badfenXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string bad = "rnZqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    ASSERT_EQ(write(fd, (bad + "\n").data(), bad.size() + 1), ssize_t(bad.size() + 1));
+    close(fd);
+    const std::vector<std::string> commands = {"setboard " + bad, std::string("readfen ") + path,
+                                               "setboard 8/8/8/8/8/8/8/4K3/8 w - - 0 1"};  // a rank too many
+    for (bool xboard : {true, false})
+        for (const auto &command : commands) {
+            Session s(xboard);
+            s.run({"new", "force", "e2e4"});
+            const std::string reply = s.run({command});
+            EXPECT_TRUE(has(reply, "telluser Error: ")) << command << "\n" << reply;
+            // black is still to move after e2e4: its pawn move is legal, white's is not
+            EXPECT_FALSE(has(s.run({"e7e5"}), "Illegal")) << command;
+            EXPECT_TRUE(has(s.run({"undo", "d2d4"}), "Illegal")) << command;
+            if (!xboard) continue;
+            s.run({"sd 2"});
+            s.e.send("go");
+            EXPECT_EQ(s.answer().rfind("move ", 0), 0u) << command;
+        }
+    unlink(path);
+}
+
+// While analysing too, a refused FEN keeps the position under analysis.
+TEST(RefusedPosition, DuringAnalysisKeepsThePosition) {
+    Session s(true);
+    s.run({"new", "force", "e2e4", "post", "analyze"});
+    s.run({"setboard rnZqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"});
+    const std::string reply = s.run({"e7e5", "exit"});
+    EXPECT_FALSE(has(reply, "Illegal")) << reply;
+}
+
+// A type without a notation letter (a pawn) is written with its symbol letter
+// when dropped, wherever the engine writes the drop, and is read back that way.
+TEST(DropText, CarriesThePieceLetter) {
+    const char *fen = "setboard k7/8/8/8/8/8/8/R6K[PPPP] w - - 0 1";
+    for (bool xboard : {true, false}) {
+        Session s(xboard);
+        s.run({"variant burmese", "force", fen});
+        const std::string moves = s.run({"moves"});
+        EXPECT_TRUE(has(moves, "P@d3 ")) << moves;
+        EXPECT_FALSE(has(moves, " @")) << moves;
+        s.run({"sd 3"});
+        s.e.send("go");
+        const std::string move = s.e.wait_line("move ");
+        EXPECT_EQ(move.rfind("move P@", 0), 0u) << move;
+        const std::string thinking = s.e.output();
+        EXPECT_TRUE(has(thinking, " P@")) << thinking;
+        EXPECT_FALSE(has(thinking, " @")) << thinking;
+        // the engine's own text is a move it takes
+        s.run({"force", "undo"});
+        EXPECT_FALSE(has(s.run({move.substr(5)}), "Illegal")) << move;
+        EXPECT_FALSE(has(s.run({"undo", "P@d3"}), "Illegal"));
+    }
+}
+
+}  // namespace
