@@ -194,9 +194,10 @@ TEST_F(EvalParams, PromotionValuesAndMixedMovers) {
     EXPECT_EQ(r().promotion_value[4], 0);   // no choices
 }
 
-// A leaper confined to two squares has an integer mean mobility of 0; a leaper
-// that fits nowhere has no mobility at all. Neither may give an infinite curve.
-TEST_F(EvalParams, DegenerateMobilityGivesFiniteCurves) {
+// A leaper that fits nowhere (maximum, minimum and mean 0), and one confined
+// to two squares (an integer mean of 0): where the curve is not finite its
+// entries are -127, up to the maximum; beyond it they stay 0.
+TEST_F(EvalParams, DegenerateMobilityScoresTheLowestEntry) {
     game = custom_variant([](game_t *g) {
         move_desc_t d = parse_leap_move("leap (9,9)");
         add_piece_type(g, d, d, 0, {}, "", "Nowhere", "W,w", "W");
@@ -204,11 +205,18 @@ TEST_F(EvalParams, DegenerateMobilityGivesFiniteCurves) {
         add_piece_type(g, d, d, 0, {}, "", "Guard", "G,g", "G");
         confine_piece_to_zone(g, "G", bitboard128_t(0x201ull, 0));  // a1, b2
     });
-    for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[0][n], 0) << n;
+    ASSERT_EQ(r().mobility_max[0], 0);
     ASSERT_EQ(r().mobility_average[1], 0);
     ASSERT_GT(r().mobility_max[1], r().mobility_min[1]);
-    EXPECT_EQ(r().mobility_score[1][r().mobility_min[1]], 0);
-    EXPECT_EQ(r().mobility_score[1][r().mobility_max[1]], 127);
+    for (int t = 0; t < 2; t++)
+        for (int n = 0; n < 128; n++)
+            EXPECT_EQ(r().mobility_score[t][n], n <= r().mobility_max[t] ? -127 : 0) << t << " " << n;
+    // the Chinese-chess guard in its palaces is such a piece
+    free_game(game);
+    game = setup_xiangqi();
+    const int guard = find_piece_type(&game->rules, 'A');
+    ASSERT_EQ(r().mobility_average[guard], 0);
+    for (int n = 0; n < 128; n++) EXPECT_EQ(r().mobility_score[guard][n], n <= r().mobility_max[guard] ? -127 : 0) << n;
 }
 
 // ---- evaluation --------------------------------------------------------------
@@ -335,9 +343,10 @@ TEST(EvaluationSymmetry, MirroredPositionScoresTheSameForTheOtherSide) {
         {"pocketknight", setup_pocket_knight, {"4k3/8/8/8/8/8/8/4K3[Nn] w - - 0 1"}},
         {"shatranj", setup_shatranj, {}},
         {"makruk", setup_makruk, {}},
-        {"burmese", setup_burmese, {}},
+        // lone side-bound pieces: each colour's elephant is judged on its own
+        {"burmese", setup_burmese, {"8/4k3/8/8/8/8/3E4/4K3 w - - 0 1", "8/4k3/8/8/8/2E5/4F3/4K3 b - - 0 1"}},
         {"courier", setup_courier, {}},
-        {"xiangqi", setup_xiangqi, {}},
+        {"xiangqi", setup_xiangqi, {"9/4k4/9/9/9/9/9/4E4/4K4/9 w - - 0 1", "3k5/9/9/9/9/9/9/2E1A4/4K4/9 w - - 0 1"}},
         {"capablanca", setup_capablanca, {}},
         {"gothic", setup_gothic, {}},
         {"janus", setup_janus, {}},
@@ -348,9 +357,13 @@ TEST(EvaluationSymmetry, MirroredPositionScoresTheSameForTheOtherSide) {
         game_t *game = v.setup();
         ASSERT_NE(game, nullptr) << v.name;
         reset_game(game);
-        std::vector<std::string> fens = v.extra;
-        fens.insert(fens.begin(), game->start_fen);
+        std::vector<std::string> fens;
         collect_positions(game, 2, &fens);
+        // and the replies to each extra position
+        for (const auto &extra : v.extra) {
+            parse_fen(game, extra.c_str());
+            collect_positions(game, 1, &fens);
+        }
         for (const auto &fen : fens) {
             std::string mirrored = mirror_fen(fen, board_height);
             clear_board(&game->board);

@@ -14,6 +14,7 @@
 #include "variants/builtin.h"
 #include "variants/setup.h"
 #include "support/game_fixture.h"
+#include "support/perft_walk.h"
 
 namespace {
 
@@ -317,6 +318,40 @@ TEST(FenWide, RookFileCastlingAndEnPassant) {
     parse_fen(game.get(), "r6k7r/16/16/16/16/16/16/R6K7R w Zzh");
     EXPECT_EQ(b.unmoved, bb_square<bitboard128_t>(0) | bb_square<bitboard128_t>(15) | bb_square<bitboard128_t>(112) |
                              bb_square<bitboard128_t>(127));
+}
+
+// Rook-file rights redefine a castling for their own position only: the next
+// FEN castles by the set-up's definitions again.
+TEST(FenBuiltin, EachPositionStartsFromTheSetUpsCastlings) {
+    const struct {
+        setup_fn setup;
+        const char *rook_files, *plain;
+        uint64_t plain_moves;
+    } cases[] = {
+        {setup_normal, "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+         "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 26},
+        {setup_capablanca, "r5k2r/10/10/10/10/10/10/R5K2R w JAja - 0 1", "r4k3r/10/10/10/10/10/10/R4K3R w KQkq - 0 1", 28},
+    };
+    start_tables();
+    for (const auto &c : cases) {
+        game_ptr game = prepared(c.setup());
+        ASSERT_TRUE(game);
+        SCOPED_TRACE(game->variant_name);
+        parse_fen(game.get(), c.plain);
+        EXPECT_EQ(perft_count(game.get(), 1), c.plain_moves);
+        const bitboard128_t short_pieces = castle_short_pieces128[0], long_pieces = castle_long_pieces128[1];
+        const bitboard64_t short_pieces64 = castle_short_pieces64[0], long_pieces64 = castle_long_pieces64[1];
+        const uint8_t short_to = castle_short_king_to[0], long_to = castle_long_king_to[1];
+        parse_fen(game.get(), c.rook_files);
+        parse_fen(game.get(), c.plain);
+        EXPECT_EQ(perft_count(game.get(), 1), c.plain_moves);
+        EXPECT_EQ(castle_short_pieces128[0], short_pieces);
+        EXPECT_EQ(castle_long_pieces128[1], long_pieces);
+        EXPECT_EQ(castle_short_pieces64[0], short_pieces64);
+        EXPECT_EQ(castle_long_pieces64[1], long_pieces64);
+        EXPECT_EQ(castle_short_king_to[0], short_to);
+        EXPECT_EQ(castle_long_king_to[1], long_to);
+    }
 }
 
 TEST(FenBuiltin, EveryStartPositionParsesCleanly) {

@@ -123,9 +123,11 @@ TEST(MatePotential, BuiltInResults) {
         // knight, alfil and ferz never cover the cornered king's three squares
         // with the king's help; the rook does
         {"shatranj", setup_shatranj, "N E F / "},
-        // the guard cannot leave its palace and the white elephant cannot
-        // cross the river; the cannon has no screen but the cornered royal
-        {"xiangqi", setup_xiangqi, "E A C / "},
+        // the guard cannot leave its palace; the cannon has no screen but the
+        // cornered royal; each elephant is tried on its own half, in the
+        // corner where it meets the other side's royal
+        {"xiangqi", setup_xiangqi, "A C / "},
+        {"burmese", setup_burmese, "N E e F / "},
     };
     for (auto &c : cases) {
         game_ptr g = new_game(c.setup);

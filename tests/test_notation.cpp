@@ -55,6 +55,9 @@ TEST_F(MoveTexts, LongAndShortForms) {
         {encode_drop(n, 1, sq("f6")), "N@f6", "N@f6"},
         {encode_castle_move(k, sq("e1"), sq("g1"), r, sq("h1"), sq("f1")), "O-O", "O-O"},
         {encode_castle_move(k | 16, sq("e8"), sq("c8"), r | 16, sq("a8"), sq("d8")), "O-O-O", "O-O-O"},
+        // named by the rook's side of the king, also where the king stays or steps back
+        {encode_castle_move(k, sq("g1"), sq("g1"), r, sq("h1"), sq("f1")), "O-O", "O-O"},
+        {encode_castle_move(k, sq("h1"), sq("g1"), r, sq("a1"), sq("h1")), "O-O-O", "O-O-O"},
         {0, "", "(null)"},
     };
     for (const auto &c : cases) {

@@ -131,6 +131,41 @@ TEST(PerftTool, BadArgumentsExitWithStatusTwo) {
     }
 }
 
+// Castlings of a configuration file off the orthodox squares; figures of
+// fairy-stockfish (its chess960 castling for the king on g1, and castling
+// files b and f for a king on d1).
+TEST(PerftTool, FileCastlingsKeepTheirOwnSquaresAndNames) {
+    const std::string config = std::string(ZELVO_SOURCE_DIR) + "/tests/data/castling.ini";
+    const struct {
+        const char *variant;
+        const char *fen;  // empty: the start position
+        std::vector<uint64_t> counts;  // depths 1, 2, ...
+    } cases[] = {
+        {"Shifted Castling", "", {26, 568, 13744}},
+        {"Castling In Place", "", {24, 479, 11069}},
+        // counted by hand: a missing letter takes away just its own wing
+        {"Shifted Castling", "r2k3r/8/8/8/8/8/8/R2K3R w Kkq -", {25}},
+        {"Castling In Place", "r5kr/8/8/8/8/8/8/R5KR w Qkq -", {23}},
+        {"Castling In Place", "r5kr/8/8/8/8/8/8/R5KR w - -", {22}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--config", config, c.variant, std::to_string(c.counts.size())};
+        if (*c.fen) args.push_back(c.fen);
+        run_result_t r = run_perft(args);
+        ASSERT_EQ(r.status, 0) << c.variant;
+        std::vector<std::string> lines = lines_of(r.output);
+        ASSERT_GT(lines.size(), c.counts.size()) << r.output;
+        for (size_t d = 1; d <= c.counts.size(); d++)
+            EXPECT_EQ(lines[d - 1], "perft " + std::to_string(d) + " " + std::to_string(c.counts[d - 1])) << c.variant;
+    }
+    // both wings are listed, each under its own name
+    for (const char *variant : {"Shifted Castling", "Castling In Place"}) {
+        std::string divide = run_perft({"--divide", "--config", config, variant, "1"}).output;
+        EXPECT_NE(divide.find("\nO-O 1\n"), std::string::npos) << divide;
+        EXPECT_NE(divide.find("\nO-O-O 1\n"), std::string::npos) << divide;
+    }
+}
+
 TEST(PerftTool, FenMayComeAsSeparateWords) {
     run_result_t r = run_perft({"normal", "2", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "w", "-", "-"});
     ASSERT_EQ(r.status, 0);

@@ -179,3 +179,45 @@ TEST(Dumps, DropVariantHoldingsAndDropTargets) {
     EXPECT_EQ(c.output_of("lift e4"), "highlight 8/8/8/8/4Y3/8/8/8\n");
     EXPECT_EQ(c.output_of("lift e7"), "highlight 8/8/8/8/8/8/8/8\n");  // a black pawn, white to move
 }
+
+namespace {
+
+// "eval" of the side to move in a position of the variant.
+int eval_at(EngineProcess &e, const std::string &variant, const std::string &fen) {
+    e.send("prompt off");
+    e.send("variant " + variant);
+    e.send("force");
+    e.send("setboard " + fen);
+    e.send("ping 9");
+    e.wait_line_exact("pong 9");
+    e.clear_output();
+    e.send("eval");
+    return std::stoi(e.wait_line(""));
+}
+
+// A position and its colour mirror score the same for the side to move, even
+// with side-bound pieces; a material lead beyond 16 bits stays a lead.
+TEST(Dumps, EvalOfTheColourMirrorIsTheSameForTheOtherSide) {
+    const std::string values = std::string(ZELVO_SOURCE_DIR) + "/tests/data/values.ini";
+    const struct {
+        const char *variant, *fen, *mirror;
+        int low, high;  // bounds of the score
+    } cases[] = {
+        {"xiangqi", "9/4k4/9/9/9/9/9/4E4/4K4/9 w - - 0 1", "9/4k4/4e4/9/9/9/9/9/4K4/9 b - - 0 1", -15000, 15000},
+        {"burmese", "8/4k3/8/8/8/8/3E4/4K3 w - - 0 1", "4k3/3e4/8/8/8/8/4K3/8 b - - 0 1", -15000, 15000},
+        {"Heavy Pieces", "4k3/8/8/8/8/8/8/2GGK3 w - - 0 1", "2ggk3/8/8/8/8/8/8/4K3 b - - 0 1", 10000, 15000},
+        {"Wide Heavy Pieces", "5k4/10/10/10/10/10/10/3GGK4 w - - 0 1", "3ggk4/10/10/10/10/10/10/5K4 b - - 0 1", 10000,
+         15000},
+        {"Heavy Pieces", "4k3/8/8/8/8/8/8/2GGK3 b - - 0 1", "2ggk3/8/8/8/8/8/8/4K3 w - - 0 1", -15000, -10000},
+        {"Heavy Pieces", "2ggk3/8/8/8/8/8/8/GGGGK3 w - - 0 1", "ggggk3/8/8/8/8/8/8/2GGK3 b - - 0 1", 10000, 15000},
+    };
+    for (const auto &c : cases) {
+        EngineProcess e({values});
+        const int here = eval_at(e, c.variant, c.fen);
+        EXPECT_EQ(eval_at(e, c.variant, c.mirror), here) << c.variant << " " << c.fen;
+        EXPECT_GE(here, c.low) << c.variant << " " << c.fen;
+        EXPECT_LE(here, c.high) << c.variant << " " << c.fen;
+    }
+}
+
+}  // namespace

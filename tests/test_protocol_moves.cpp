@@ -99,3 +99,57 @@ TEST(ConsoleMoves, TenthRankSquareIsTypedAsTheEngineShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The count line of "moves" after the commands.
+std::string move_count_after(EngineProcess &e, const std::vector<std::string> &commands) {
+    e.send("prompt off");
+    for (const auto &c : commands) e.send(c);
+    e.send("moves");
+    std::string line = e.wait_line(" moves");
+    return line.substr(line.rfind('>') + 1);  // behind the start-up prompt
+}
+
+TEST(CastlingRights, RookFilesOfOnePositionDoNotOutliveIt) {
+    const struct {
+        const char *variant, *rook_files, *plain, *count;
+    } cases[] = {
+        {"normal", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+         "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "26 moves"},
+        {"capablanca", "r5k2r/10/10/10/10/10/10/R5K2R w JAja - 0 1", "r4k3r/10/10/10/10/10/10/R4K3R w KQkq - 0 1",
+         "28 moves"},
+    };
+    for (const auto &c : cases) {
+        EngineProcess e;
+        std::string variant = std::string("variant ") + c.variant;
+        EXPECT_EQ(move_count_after(e, {variant, "force", std::string("setboard ") + c.rook_files,
+                                       std::string("setboard ") + c.plain}),
+                  c.count)
+            << c.variant;
+    }
+}
+
+// Every castling text the engine lists is one it accepts, and plays that
+// castling: here a king that castles short stays on g1.
+TEST(CastlingRights, CastlingTextsTheEngineWritesAreAccepted) {
+    EngineProcess e({std::string(ZELVO_SOURCE_DIR) + "/tests/data/castling.ini"});
+    move_count_after(e, {"variant Castling In Place", "force"});
+    std::string listed = e.wait_line("Ra1");
+    EXPECT_NE(listed.find(" O-O "), std::string::npos) << listed;
+    EXPECT_NE(listed.find(" O-O-O "), std::string::npos) << listed;
+    e.send("O-O-O");
+    e.send("O-O");
+    e.send("moves");
+    e.wait_line(" moves");
+    const std::string after_castling = e.wait_line("Kc1");
+    // the same position set up directly: white on c1 and d1, black on g8 and f8
+    e.send("setboard r4rk1/8/8/8/8/8/8/2KR3R w - - 0 3");
+    e.send("moves");
+    e.wait_line(" moves");
+    EXPECT_EQ(e.wait_line("Kc1"), after_castling);
+    EXPECT_EQ(e.errors().find("Illegal"), std::string::npos) << e.errors();
+    EXPECT_EQ(e.output().find("Illegal"), std::string::npos) << e.output();
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include "board/game.h"
 #include "board/geometry.h"
 #include "board/move.h"
+#include "board/movedesc.h"
+#include "board/pieces.h"
 #include "search/see.h"
 #include "variants/builtin.h"
 #include "variants/setup.h"
@@ -80,6 +82,52 @@ TEST_F(StaticExchange, WideBoardLeaperDefends) {
     move_t m = encode_capture(game->board.piece_at[sq("e1", w)], 0, sq("e1", w), game->board.piece_at[sq("e4", w)],
                               sq("e4", w), game->board.piece_at[sq("e1", w)], sq("e4", w));
     EXPECT_EQ(evaluate_exchange(game, m), 100 - game->rules.value[game->board.piece_at[sq("e1", w)]]);
+}
+
+// A side-dependent leaper defends by its own side's table: a silver general
+// guards the square ahead of it as its side sees ahead, and the diagonals.
+TEST_F(StaticExchange, SideDependentLeapersDefendByTheirOwnTables) {
+    struct {
+        const char *fen, *from, *to;
+        int expected;
+    } cases[] = {
+        {"4k3/8/8/4s3/4p3/8/8/4R1K1 w - - 0 1", "e1", "e4", 100 - 500},   // the silver ahead of e4 (seen from below)
+        {"4r1k1/8/8/4P3/4S3/8/8/4K3 b - - 0 1", "e8", "e5", 100 - 500},   // its mirror
+        {"4k3/8/8/8/R3p3/4s3/8/6K1 w - - 0 1", "a4", "e4", 100},          // e3 is behind a black silver
+        {"6k1/8/4S3/r3P3/8/8/8/4K3 b - - 0 1", "a5", "e5", 100},          // its mirror
+    };
+    for (const auto &c : cases) {
+        load(setup_makruk, c.fen);
+        const int mover = game->board.side_to_move;
+        const int rook = game->board.piece_at[sq(c.from)], pawn = game->board.piece_at[sq(c.to)];
+        EXPECT_EQ(evaluate_exchange(game, encode_capture(rook, mover, sq(c.from), pawn, sq(c.to), rook, sq(c.to))),
+                  c.expected)
+            << c.fen;
+    }
+}
+
+// A type whose capture is a leap of its own defends by that leap, not by the
+// leaps of its move (here none: the move's empty slot is the king's).
+TEST_F(StaticExchange, CaptureLeapsAreTheCapturesOwn) {
+    free_game(game);
+    game = new_variant_record();
+    init_board_geometry(game, 8, 8);
+    reset_piece_slots();
+    move_desc_t king = parse_move_description("leap (0,1)|(1,1)"), rook = parse_move_description("slide (H,V)");
+    add_piece_type(game, king, king, PF_ROYAL, {}, "", "King", "K,k", "K");
+    add_piece_type(game, rook, rook, 0, {}, "", "Rook", "R,r", "R");
+    add_piece_type(game, parse_move_description("slide (D,A)"), parse_move_description("leap (2,1)"), 0, {}, "",
+                   "Bishop-knight", "X,x", "X");
+    const int x = find_piece_type(&game->rules, 'X'), r = find_piece_type(&game->rules, 'R');
+    game->rules.value[r] = 500;
+    game->rules.value[x] = 300;
+    finish_variant_setup(game);
+    reset_game(game);
+    const move_t take = encode_capture(r, 0, sq("e1"), x, sq("e4"), r, sq("e4"));
+    parse_fen(game, "4k3/8/5x2/8/4x3/8/8/4R1K1 w - - 0 1");  // f6 covers e4 by its leap
+    EXPECT_EQ(evaluate_exchange(game, take), 300 - 500);
+    parse_fen(game, "4k3/8/4x3/8/4x3/8/8/4R1K1 w - - 0 1");  // e6 does not
+    EXPECT_EQ(evaluate_exchange(game, take), 300);
 }
 
 // A cannon recaptures over a screen: the second piece along the line.

@@ -94,14 +94,14 @@ void read_holdings(game_t *game, const char *&p) {
     if (*p == ']') p++;
 }
 
-// King and rook squares of a wing: on the 8x8 board those of orthodox castling.
+// King and rook squares of a wing, as the set-up defined it.
 template <class BB> BB short_pieces(int side) {
     if constexpr (is_large_v<BB>) return castle_short_pieces128[side];
-    else return side ? 0x9000000000000000ull : 0x90ull;
+    else return castle_short_pieces64[side];
 }
 template <class BB> BB long_pieces(int side) {
     if constexpr (is_large_v<BB>) return castle_long_pieces128[side];
-    else return side ? 0x1100000000000000ull : 0x11ull;
+    else return castle_long_pieces64[side];
 }
 
 // Wing index: side * 2 + (0 short, 1 long).
@@ -137,7 +137,7 @@ template <class BB> void read_castling(game_t *game, const char *&p) {
             continue;
         bool is_short = king < rook;
         int king_to = is_short ? castle_short_king_to[side] : castle_long_king_to[side];
-        define_castle(game->large, side, king, king_to, rook);
+        define_position_castle(side, king, king_to, rook);
         given[side * 2 + (is_short ? 0 : 1)] = true;
         unmoved &= ~b.side_pieces.at<BB>(side);
         unmoved &= ~b.type_pieces.at<BB>(b.piece_at[rook]);
@@ -230,6 +230,8 @@ template <class BB> void parse_fen_for(game_t *game, const char *text) {
 
 void parse_fen(game_t *game, const char *text) {
     if (!game || !text) return;
+    // rook-file rights of an earlier position do not carry over
+    restore_setup_castles();
     game->ply = 0;
     clear_board(&game->board);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);

@@ -36,12 +36,17 @@ uint32_t mover_field(move_t m) {
 
 char promotion_letter(move_t m) { return is_promotion(m) ? piece_letters[field_type(move_field(m, move_pickups(m)))] : 0; }
 
+// A castling is named by the side of the king its rook stands on: the king
+// may end where it started, so its own move cannot tell the two apart.
+const char *castle_text(move_t m) {
+    return field_square(move_field(m, 1)) > field_square(move_field(m, 0)) ? castle_short_name : castle_long_name;
+}
+
 // Castling and drops read the same in both forms; false for the other moves.
 bool format_special(char *buf, move_t m) {
     int pickups = move_pickups(m), drops = move_drops(m);
     if (pickups == 2 && drops == 2) {
-        bool towards_higher = field_square(move_field(m, 0)) < field_square(move_field(m, 2));
-        std::snprintf(buf, 256, "%s", towards_higher ? castle_short_name : castle_long_name);
+        std::snprintf(buf, 256, "%s", castle_text(m));
         return true;
     }
     if (pickups == 0) {
@@ -125,15 +130,12 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     }
 
     if (len >= 3 && std::strncmp(text, "O-O", 3) == 0) {
-        bool low_wing;
-        if (len == std::strlen(castle_long_name) && std::strncmp(text, castle_long_name, len) == 0) low_wing = true;
-        else if (len == std::strlen(castle_short_name) && std::strncmp(text, castle_short_name, len) == 0) low_wing = false;
-        else return -1;
+        // the castling that is written so
         for (int i = 0; i < list->count; i++) {
             move_t m = list->moves[i];
             if (!is_castling(m)) continue;
-            int file = field_square(move_field(m, 2)) % board_width;
-            if ((file < board_width / 2) == low_wing) return i;
+            const char *name = castle_text(m);
+            if (len == std::strlen(name) && std::strncmp(text, name, len) == 0) return i;
         }
         return -1;
     }

@@ -264,9 +264,3 @@ void analyse_piece_types(game_t *game) {
     if (game->board.large) analyse<bitboard128_t>(game);
     else analyse<bitboard64_t>(game);
 }
-
-int64_t mobility_total(game_t *game, int type) {
-    board_t scratch = game->board;
-    if (game->board.large) return measure_mobility<bitboard128_t>(game, &scratch, type).total;
-    return measure_mobility<bitboard64_t>(game, &scratch, type).total;
-}

@@ -1,5 +1,6 @@
 #include "search/evalparams.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/geometry.h"
@@ -16,26 +17,19 @@ bool zone_empty(const game_t *game, int type) {
     return bb_empty(game->rules.promotion_zone.at<bitboard64_t>(type));
 }
 
-// Logistic mobility curve: 0 at the fewest moves, up to K at the most.
+// Logistic mobility curve: 0 at the fewest moves, up to K at the most. A
+// maximum or mean of 0 makes the curve not finite: such entries score -127.
 void build_mobility_curve(game_t *game, int type) {
     rules_t *r = &game->rules;
-    int squares = board_width * board_height;
-    int max = r->mobility_max[type], min = r->mobility_min[type];
-    double average = r->mobility_average[type];
-    // A type confined to a few squares has an integer mean of 0; its real
-    // mean still gives a finite curve.
-    if (average == 0) average = double(mobility_total(game, type)) / squares;
-    double k = squares * 5.0 / average;
-    if (!std::isfinite(k)) return;  // no moves anywhere: a flat curve of 0
+    const int max = r->mobility_max[type], min = r->mobility_min[type];
+    const double k = (board_width * board_height) * 5.0 / r->mobility_average[type];
     for (int n = 0; n < MAX_SQUARES && n <= max; n++) {
         double x = max == min ? double(n) / max : double(n - min) / (max - min);
         double y = 1.0 / (std::exp(-x) + 1.0) - 0.5;
         y = y + y;
         double v = k * y;
-        if (!std::isfinite(v)) continue;
-        if (v > 127) v = 127;
-        if (v < -127) v = -127;
-        r->mobility_score[type][n] = int8_t(v);
+        if (!std::isfinite(v)) v = -127;
+        r->mobility_score[type][n] = int8_t(std::clamp(v, -127.0, 127.0));
     }
 }
 

@@ -1,11 +1,16 @@
 #include "search/evaluate.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int TEMPO = 5;
 constexpr int LAZY_MARGIN = 500;
+// Material leads saturate here: a lead this large wins anyway, and the
+// bound keeps the score with all its terms in 16 bits and clear of the mate
+// scores, where a cut difference would turn the sign.
+constexpr int MATERIAL_BOUND = 12000;
 
 int16_t from_view(int e, int side) { return int16_t(side == 0 ? e + TEMPO : TEMPO - e); }
 // The two endgame exits: plain negation, no tempo.
@@ -112,7 +117,7 @@ template <class BB> void eval_start(const game_t *game, eval_work_t *w) {
         w->piece_count[s] = bb_popcount(own);
         w->royal_count[s] = bb_popcount(own & bb_ref<BB>(b->royal));
     }
-    w->balance = int16_t(b->material[0] - b->material[1]);
+    w->balance = int16_t(std::clamp(b->material[0] - b->material[1], -MATERIAL_BOUND, MATERIAL_BOUND));
 }
 template void eval_start<bitboard64_t>(const game_t *, eval_work_t *);
 template void eval_start<bitboard128_t>(const game_t *, eval_work_t *);

@@ -26,43 +26,68 @@ template <class BB> void put(board_t *b, const rules_t *r, int type, int side, i
     analysis_scratch::place<BB>(b, type, side, sq, has_flag(r, type, PF_ROYAL));
 }
 
-// Can type t, for side 1, with side 1's royal on some free square, mate side
-// 0's royal alone in the corner q0?
-template <class BB> bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int q0, const BB &zone,
-                                     const BB &free_squares) {
+// A type of one colour only mates as that colour; a type of both as side 1.
+int mating_side(const rules_t *r, int type) {
+    const char *s = r->symbols[type];
+    return s && s[0] && s[0] != ',' && !std::strchr(s, ',') ? 0 : 1;
+}
+
+// The lone royal's corner and box when side m mates: for side 1 the first
+// square of the last rank, for side 0 its colour mirror, the first square.
+template <class BB> struct mate_target_t {
+    int corner;
+    BB zone, free_squares;
+};
+
+template <class BB> mate_target_t<BB> mate_target(board_t *sc, const rules_t *r, int rt, int m) {
+    const int q0 = m ? (board_height - 1) * board_width : 0;
+    put<BB>(sc, r, rt, 1 - m, q0);
+    const BB flight = attacks<BB>(sc, bb_square<BB>(q0), geo<BB>::all(), 1 - m);
+    remove_piece<BB>(sc, rt, q0);
+    const BB zone = flight | bb_square<BB>(q0);
+    return {q0, zone, geo<BB>::all() & ~zone};
+}
+
+// Can type t, for side m, with side m's royal on some free square, mate the
+// other side's royal alone in its corner?
+template <class BB>
+bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int m, const mate_target_t<BB> &target) {
     const BB all = geo<BB>::all();
+    const BB &zone = target.zone;
+    const int lone = 1 - m, q0 = target.corner;
     const int squares = board_width * board_height;
-    for (int sq = 0; sq < squares; sq++) {
+    put<BB>(sc, r, rt, lone, q0);
+    bool mate = false;
+    for (int sq = 0; sq < squares && !mate; sq++) {
         if (sq == q0) continue;
         const BB at_sq = bb_square<BB>(sq);
-        put<BB>(sc, r, t, 1, sq);
-        BB reach = attacks<BB>(sc, at_sq, all, 1);
-        BB royal_squares = free_squares & ~at_sq;
+        put<BB>(sc, r, t, m, sq);
+        BB reach = attacks<BB>(sc, at_sq, all, m);
+        BB royal_squares = target.free_squares & ~at_sq;
         if (bb_empty(reach & zone) || bb_empty(royal_squares)) {
             remove_piece<BB>(sc, t, sq);
             continue;
         }
         const bool next_to_royal = bb_has(zone, sq);
-        bool mate = false;
         while (!mate && bb_any(royal_squares)) {
             int p = bb_pop(royal_squares);
-            put<BB>(sc, r, rt, 1, p);
-            BB guarded = attacks<BB>(sc, bb_square<BB>(p), all, 1);
+            put<BB>(sc, r, rt, m, p);
+            BB guarded = attacks<BB>(sc, bb_square<BB>(p), all, m);
             bool possible = !next_to_royal || bb_has(guarded, sq);
             // On 8x8 a royal that covers all the lone royal's squares by itself
             // would make any checking piece a mater.
             if (possible && !is_large_v<BB>)
-                possible = bb_any(attacks<BB>(sc, zone, all, 0) & ~guarded);
+                possible = bb_any(attacks<BB>(sc, zone, all, lone) & ~guarded);
             if (possible) {
-                BB covered = attacks<BB>(sc, sc->side_pieces.at<BB>(1), all, 1);
+                BB covered = attacks<BB>(sc, sc->side_pieces.at<BB>(m), all, m);
                 mate = bb_empty(zone & ~covered & ~at_sq);
             }
             remove_piece<BB>(sc, rt, p);
         }
         remove_piece<BB>(sc, t, sq);
-        if (mate) return true;
     }
-    return false;
+    remove_piece<BB>(sc, rt, q0);
+    return mate;
 }
 
 template <class BB> void mate_alone(game_t *game) {
@@ -72,18 +97,13 @@ template <class BB> void mate_alone(game_t *game) {
     board_t scratch = game->board;
     board_t *sc = &scratch;
     clear_board(sc);
-
-    // The lone royal is side 0's, in the corner of the last rank.
-    const int q0 = (board_height - 1) * board_width;
-    put<BB>(sc, r, rt, 0, q0);
-    const BB flight = attacks<BB>(sc, bb_square<BB>(q0), geo<BB>::all(), 0);
-    const BB zone = flight | bb_square<BB>(q0);
-    const BB free_squares = geo<BB>::all() & ~zone;
+    const mate_target_t<BB> targets[2] = {mate_target<BB>(sc, r, rt, 0), mate_target<BB>(sc, r, rt, 1)};
 
     for (int t = 0; t < r->num_types; t++) {
         // Pawn-like and promoting types are judged by what they become.
         if (t == rt || has_flag(r, t, PF_NO_RETURN) || bb_any(r->promotion_zone.at<BB>(t))) continue;
-        if (!mates_alone<BB>(sc, r, t, rt, q0, zone, free_squares)) r->flags[t] |= PF_NO_MATE_ALONE;
+        const int m = mating_side(r, t);
+        if (!mates_alone<BB>(sc, r, t, rt, m, targets[m])) r->flags[t] |= PF_NO_MATE_ALONE;
     }
 }
 

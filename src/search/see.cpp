@@ -1,5 +1,6 @@
 #include "search/see.h"
 
+#include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/move.h"
 #include "board/movedesc.h"
@@ -56,7 +57,7 @@ template <class BB> BB find_attackers(const board_t *b, int dest, int squares) {
         int t = b->piece_at[bb_first(candidates)];
         BB group = candidates & b->type_pieces.template at<BB>(t);
         candidates &= ~group;
-        uint32_t cap = r->capture[t], mv = r->move[t];
+        const move_desc_t cap = r->capture[t];
 
         // A stepper counts only from the square one step away.
         if (cap & MD_STEP) {
@@ -70,16 +71,14 @@ template <class BB> BB find_attackers(const board_t *b, int dest, int squares) {
         }
 
         if (cap & MD_LEAP) {
-            BB pieces = group;
-            while (bb_any(pieces)) {
-                int sq = bb_pop(pieces);
-                BB targets = leaper_table<BB>(md_leap_slot(mv), sq);
-                if (mv & MD_LEAP_SECOND) {
-                    BB first = targets & ~occupied;
-                    while (bb_any(first)) targets |= leaper_table<BB>(md_second_slot(mv), bb_pop(first));
+            // each piece captures by its own leaps, a side-dependent leaper by its side's table
+            for (int side = 0; side < 2; side++) {
+                const int side_table = leap_side(cap, side);
+                BB pieces = group & b->side_pieces.template at<BB>(side);
+                while (bb_any(pieces)) {
+                    int sq = bb_pop(pieces);
+                    if (bb_has(leap_set<BB>(cap, sq, side_table, occupied), dest)) found |= bb_square<BB>(sq);
                 }
-                if (mv & MD_LEAP_MASKED) targets &= leaper_table<BB>(md_mask_slot(mv), sq);
-                if (bb_has(targets, dest)) found |= bb_square<BB>(sq);
             }
         }
     }
