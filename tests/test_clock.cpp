@@ -228,7 +228,7 @@ TEST_F(EngineTurn, NodeRateWithoutFixedTimeIsWarnedAndUsedAsANodeCount) {
 TEST_F(EngineTurn, PonderingRestoresWhatItChanged) {
     parse_fen(g(), "1q5k/8/8/8/8/8/8/K7 b - - 0 1");
     ASSERT_TRUE(play_input_move(g(), "b8b2"));
-    const move_t reply = g()->move_history[g()->ply - 1];
+    const move_t reply = g()->plies[g()->ply - 1].move;
     unmake_move(g());
     const uint64_t hash = g()->board.hash;
     g()->ponder_move = reply;

@@ -292,7 +292,7 @@ TEST_F(Evaluation, FiftyMoveFade) {
         int counter, expected;
     } cases[] = {{0, e}, {80, e}, {81, e}, {91, e / 2}, {100, e / 20}, {101, 0}, {102, 0}, {127, 0}, {200, 0}};
     for (auto c : cases) {
-        game->reversible_history[game->ply] = c.counter;
+        game->plies[game->ply].reversible = c.counter;
         EXPECT_EQ(uncached(0), c.expected + 5) << c.counter;
         EXPECT_EQ(uncached(1), 5 - c.expected) << c.counter;
         EXPECT_EQ(eval(0), c.expected + 5) << c.counter;  // a cache hit fades with today's counter

@@ -341,7 +341,7 @@ TEST_F(MatingMaterial, UnwinnableMaterialScoresOnlyItsPosition) {
     load(g, "4k3/8/8/8/4N3/8/8/4K3 w - - 0 1");
     const int p = g->board.pst_sum / 16;
     ASSERT_GT(p, 0);
-    g->reversible_history[g->ply] = 91;
+    g->plies[g->ply].reversible = 91;
     const uint64_t stores = g->eval_cache->stores;
     EXPECT_EQ(evaluate_position(g, 0, -SCORE_MATE, SCORE_MATE), p);
     EXPECT_EQ(evaluate_position(g, 1, -SCORE_MATE, SCORE_MATE), -p);
@@ -389,9 +389,9 @@ TEST_F(MatingMaterial, BareRoyalIsDrivenToTheEdge) {
     EXPECT_EQ(g->eval_cache->stores, stores);
     // the 50-move fade applies to it, clamped at 0 past 101
     load(g, "k7/8/1K6/8/8/8/8/R7 w - - 0 1");
-    g->reversible_history[g->ply] = 91;
+    g->plies[g->ply].reversible = 91;
     EXPECT_EQ(eval0(g), corner_near * 10 / 20);
-    g->reversible_history[g->ply] = 120;
+    g->plies[g->ply].reversible = 120;
     EXPECT_EQ(eval0(g), 0);
 }
 

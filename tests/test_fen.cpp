@@ -88,7 +88,7 @@ TEST_F(Fen, OrthodoxStart) {
     EXPECT_EQ(b().unmoved.hi, 0u);
     EXPECT_EQ(b().royal.lo, (1ull << 4) | (1ull << 60));
     EXPECT_EQ(b().ep_square, 0);
-    EXPECT_EQ(game->reversible_history[0], 0);
+    EXPECT_EQ(game->plies[0].reversible, 0);
     EXPECT_EQ(game->ply, 0);
     EXPECT_EQ(b().material[0], 8 * 100 + 2 * 320 + 2 * 325 + 2 * 500 + 950);
     EXPECT_EQ(b().material[1], b().material[0]);
@@ -141,16 +141,16 @@ TEST_F(Fen, EnPassantFields) {
 
 TEST_F(Fen, HalfMoveClockAndMissingFields) {
     parse("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 12 30");
-    EXPECT_EQ(game->reversible_history[0], 12);
+    EXPECT_EQ(game->plies[0].reversible, 12);
     // a castling field that starts with a digit is absent: royals keep their marks
     parse("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 7");
     EXPECT_EQ(b().unmoved.lo, BACK_RANKS);
-    EXPECT_EQ(game->reversible_history[0], 7);
+    EXPECT_EQ(game->plies[0].reversible, 7);
     // the text ends after the placement
     parse("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     EXPECT_EQ(b().side_to_move, 0);
     EXPECT_EQ(b().unmoved.lo, BACK_RANKS & ~((1ull << 4) | (1ull << 60)));
-    EXPECT_EQ(game->reversible_history[0], 0);
+    EXPECT_EQ(game->plies[0].reversible, 0);
 }
 
 TEST_F(Fen, CastlingFields) {
@@ -183,7 +183,7 @@ TEST_F(Fen, Holdings) {
 
 TEST_F(Fen, UnknownLetterGivesOneErrorLine) {
     const char *text = "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 5";
-    game->reversible_history[0] = 42;
+    game->plies[0].reversible = 42;
     parse(text);
     EXPECT_EQ(error_calls, 1);
     EXPECT_EQ(errors, std::string("Error: unknown piece type 'X' (bad FEN ") + text + ")\n");
@@ -193,7 +193,7 @@ TEST_F(Fen, UnknownLetterGivesOneErrorLine) {
     EXPECT_EQ(b().unmoved.lo, b().side_pieces.w64[1]);
     EXPECT_EQ(b().side_to_move, 0);
     EXPECT_EQ(b().ep_square, 0);
-    EXPECT_EQ(game->reversible_history[0], 42);
+    EXPECT_EQ(game->plies[0].reversible, 42);
     uint64_t hash = 0;
     for (bitboard64_t s = b().side_pieces.w64[1]; s;) {
         int q = bb_pop(s);
@@ -254,7 +254,7 @@ TEST_F(Fen, HostileTexts) {
         EXPECT_EQ(b().side_pieces.w64[0] & b().side_pieces.w64[1], 0u);
     }
     parse(long_clock);
-    EXPECT_EQ(game->reversible_history[0], 255);
+    EXPECT_EQ(game->plies[0].reversible, 255);
     parse("8/8/8/8/8/8/8/8[" + many_q + "] w");
     EXPECT_EQ(b().holdings[3][0], 127);
     parse("8/8/8/8/8/8/8/8[QQ");
@@ -312,7 +312,7 @@ TEST(FenWide, RookFileCastlingAndEnPassant) {
     EXPECT_EQ(castle_long_pieces128[1], bb_square<bitboard128_t>(112) | bb_square<bitboard128_t>(119));
     EXPECT_EQ(b.ep_square, 2 * 16 + 15);
     EXPECT_EQ(b.ep_victim, 1 * 16 + 15);
-    EXPECT_EQ(game->reversible_history[0], 9);
+    EXPECT_EQ(game->plies[0].reversible, 9);
     // files beyond the board, and a letter naming the king's own file, are skipped
     parse_fen(game.get(), "r6k7r/16/16/16/16/16/16/R6K7R w Zzh");
     EXPECT_EQ(b.unmoved, bb_square<bitboard128_t>(0) | bb_square<bitboard128_t>(15) | bb_square<bitboard128_t>(112) |

@@ -43,7 +43,7 @@ TEST(GameRecord, ResetWithoutStartPositionLeavesTheTablesToTheSearch) {
     reset_game(&*game);
     EXPECT_EQ(game->history_size, 1000);
     EXPECT_EQ(game->board.side_to_move, 0);
-    EXPECT_NE(game->move_history, nullptr);
+    EXPECT_NE(game->plies, nullptr);
     EXPECT_EQ(game->tt, nullptr);
     EXPECT_EQ(game->eval_cache, nullptr);
     reset_game(game);  // a played record resets again without leaking

@@ -6,6 +6,7 @@
 #include "board/check.h"
 #include "board/fen.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -78,32 +79,33 @@ template <class BB> void expect_consistent(const board_t &b) {
     ASSERT_EQ(b.pst_sum, pst);
 }
 
-// Perft that checks make and take-back at every node; answers the leaf count.
+// Perft that checks make and take-back of every generated move, legal or
+// not, at every node; answers the leaf count.
 template <class BB> uint64_t checked_perft(game_t *g, int depth) {
     board_t *b = &g->board;
     const board_t before = *b;
     const int64_t ply = g->ply;
-    int index = 0;
-    int32_t reached = 0;
-    const uint64_t nodes = walk_generated_moves(
-        g,
-        [&](move_t, bool legal) -> uint64_t {
-            expect_consistent<BB>(*b);
-            if (::testing::Test::HasFatalFailure()) return 0;
-            index = int(b->hash & 0xffff);
-            reached = g->repetition_count[index];
-            EXPECT_GE(reached, 1);
-            uint64_t n = !legal ? 0 : depth > 1 ? checked_perft<BB>(g, depth - 1) : 1;
-            EXPECT_EQ(g->repetition_count[index], reached);
-            return n;
-        },
-        [&](move_t) {
-            if (::testing::Test::HasFatalFailure()) return false;
-            EXPECT_EQ(g->repetition_count[index], reached - 1);
-            EXPECT_EQ(g->ply, ply);
-            expect_same_position<BB>(*b, before);
-            return !::testing::Test::HasFatalFailure();
-        });
+    b->in_check = is_in_check(b, b->side_to_move);  // the moves the walk below generates
+    move_list_t list;
+    generate_moves(&list, b, b->side_to_move);
+    for (int i = 0; i < list.count; i++) {
+        make_move(g, list.moves[i]);
+        expect_consistent<BB>(*b);
+        if (::testing::Test::HasFatalFailure()) return 0;
+        const int index = int(b->hash & 0xffff);
+        const int32_t reached = g->repetition_count[index];
+        EXPECT_GE(reached, 1);
+        unmake_move(g);
+        EXPECT_EQ(g->repetition_count[index], reached - 1);
+        EXPECT_EQ(g->ply, ply);
+        expect_same_position<BB>(*b, before);
+        if (::testing::Test::HasFatalFailure()) return 0;
+    }
+    uint64_t nodes = 0;
+    for_each_legal_move(g, [&](move_t) {
+        nodes += depth > 1 ? checked_perft<BB>(g, depth - 1) : 1;
+        return !::testing::Test::HasFatalFailure();
+    });
     return ::testing::Test::HasFatalFailure() ? 0 : nodes;
 }
 
@@ -169,7 +171,7 @@ TEST_F(MakeMove, CaptureRemovesTheVictimsValueOnly) {
     make_move(g.get(), encode_capture(n, 0, 28, p, 43, n, 43));
     EXPECT_EQ(g->board.material[0], white);
     EXPECT_EQ(g->board.material[1], black - g->rules.value[p]);
-    EXPECT_EQ(g->reversible_history[1], 0);
+    EXPECT_EQ(g->plies[1].reversible, 0);
 }
 
 TEST_F(MakeMove, PromotionChangesMaterialByTheDifference) {
@@ -179,7 +181,7 @@ TEST_F(MakeMove, PromotionChangesMaterialByTheDifference) {
     make_move(g.get(), encode_quiet(pawn, 0, 48, queen, 56));
     EXPECT_EQ(g->board.material[0], white + g->rules.value[queen] - g->rules.value[pawn]);
     EXPECT_EQ(g->board.piece_at[56], queen);
-    EXPECT_EQ(g->reversible_history[1], 0);
+    EXPECT_EQ(g->plies[1].reversible, 0);
     unmake_move(g.get());
     EXPECT_EQ(g->board.material[0], white);
     EXPECT_EQ(g->board.piece_at[48], pawn);
@@ -194,7 +196,7 @@ TEST_F(MakeMove, CastlingSetsTheFlagAndTakeBackClearsIt) {
     EXPECT_EQ(g->board.piece_at[6], k);
     EXPECT_EQ(g->board.piece_at[5], r);
     EXPECT_TRUE(bb_has(bb_ref<bitboard64_t>(g->board.royal), 6));
-    EXPECT_EQ(g->reversible_history[1], 0);
+    EXPECT_EQ(g->plies[1].reversible, 0);
     unmake_move(g.get());
     EXPECT_EQ(g->board.castled[0], 0);
     EXPECT_TRUE(bb_has(bb_ref<bitboard64_t>(g->board.unmoved), 4));
@@ -210,7 +212,7 @@ TEST_F(MakeMove, DropTakesFromTheHandAndCountsAsReversible) {
     make_move(g.get(), encode_drop(n, 0, 21));
     EXPECT_EQ(g->board.holdings[n][0], 1);
     EXPECT_EQ(g->board.piece_at[21], n);
-    EXPECT_EQ(g->reversible_history[1], 6);
+    EXPECT_EQ(g->plies[1].reversible, 6);
     EXPECT_EQ(g->board.hash, hash ^ piece_key[n][0][21] ^ side_key);
     unmake_move(g.get());
     EXPECT_EQ(g->board.holdings[n][0], 2);
@@ -268,12 +270,12 @@ TEST_F(MakeMove, ScanStopsAtACaptureOrAnIrreversibleMove) {
     for (move_t m : out_back) make_move(g.get(), m);
     EXPECT_EQ(count_repetitions(g.get()), 1);
     // a position before the capture is never compared, even with an equal key
-    g->hash_history[0] = g->board.hash;
+    g->plies[0].hash = g->board.hash;
     EXPECT_EQ(count_repetitions(g.get()), 1);
     // nor one before an irreversible move
-    g->move_history[2] |= MOVE_IRREVERSIBLE;
+    g->plies[2].move |= MOVE_IRREVERSIBLE;
     EXPECT_EQ(count_repetitions(g.get()), 0);
-    g->move_history[4] |= MOVE_IRREVERSIBLE;
+    g->plies[4].move |= MOVE_IRREVERSIBLE;
     EXPECT_EQ(count_repetitions(g.get()), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "board/check.h"
 #include "board/fen.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -427,4 +428,42 @@ TEST(MoveGeneration, InCheckWithTwoRoyalPiecesUsesBothMasks) {
     EXPECT_NE(find_move(list, "h1g2"), nullptr);
     EXPECT_EQ(find_move(list, "b2d3"), nullptr);  // on neither king's lines or leaps
     EXPECT_NE(find_move(list, "b2d1"), nullptr);  // on the first rank of both
+}
+
+namespace {
+
+// The generated move from one square to another, or 0.
+move_t generated(game_t *g, const char *from, const char *to) {
+    move_list_t list;
+    g->board.in_check = is_in_check(&g->board, g->board.side_to_move);
+    generate_moves(&list, &g->board, g->board.side_to_move);
+    for (int i = 0; i < list.count; i++)
+        if (move_pickups(list.moves[i]) >= 1 && move_from(list.moves[i]) == sq(from) && move_to(list.moves[i]) == sq(to))
+            return list.moves[i];
+    return 0;
+}
+
+}  // namespace
+
+TEST(LegalMoves, OnlyMovesThatKeepTheRoyalPieceSafe) {
+    // the knight on e2 is pinned to its king by the rook on e8
+    game_ptr g = orthodox("4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1");
+    const uint64_t hash = g->board.hash;
+    move_list_t legal;
+    generate_legal_moves(&legal, g.get());
+    EXPECT_EQ(uint64_t(legal.count), perft_count(g.get(), 1));
+    for (int i = 0; i < legal.count; i++) EXPECT_TRUE(is_legal_move(g.get(), legal.moves[i]));
+
+    const move_t pinned = generated(g.get(), "e2", "c3");
+    ASSERT_NE(pinned, 0u);
+    EXPECT_FALSE(is_legal_move(g.get(), pinned));
+    EXPECT_TRUE(is_legal_move(g.get(), generated(g.get(), "e1", "f2")));
+    EXPECT_FALSE(is_legal_move(g.get(), 0));
+    // a word of another position: black's capture is no move of white's
+    game_ptr black = orthodox("4r2k/8/8/8/8/8/4N3/4K3 b - - 0 1");
+    const move_t capture = generated(black.get(), "e8", "e2");
+    ASSERT_NE(capture, 0u);
+    EXPECT_FALSE(is_legal_move(g.get(), capture));
+    EXPECT_EQ(g->board.hash, hash);
+    EXPECT_EQ(g->ply, 0);
 }

@@ -79,7 +79,7 @@ class MoveInput : public ::testing::Test {
 protected:
     void SetUp() override { g = new_game(setup_normal); }
     void load(const char *fen) { parse_fen(g.get(), fen); }
-    move_t last() const { return g->move_history[g->ply - 1]; }
+    move_t last() const { return g->plies[g->ply - 1].move; }
     game_ptr g;
 };
 
@@ -177,13 +177,14 @@ TEST_F(MoveInput, StaleInCheckFlagHidesNoMove) {
     EXPECT_TRUE(play(g.get(), "a2a3").played);
 }
 
-TEST_F(MoveInput, NoGameMoveBeyondTheHistory) {
-    g->history_size = 2;
-    EXPECT_TRUE(play(g.get(), "e2e4").played);
-    EXPECT_TRUE(play(g.get(), "e7e5").played);
-    auto r = play(g.get(), "g1f3");
-    EXPECT_FALSE(r.played);
-    EXPECT_EQ(g->ply, 2);
+TEST_F(MoveInput, GameMovesGrowTheRecordsPastTheFirstCapacity) {
+    const int64_t first = g->history_size;
+    const char *shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int64_t i = 0; i < first + 200; i++) ASSERT_TRUE(play(g.get(), shuffle[i % 4]).played) << "ply " << i;
+    EXPECT_EQ(g->ply, first + 200);
+    EXPECT_GE(g->history_size, g->ply + 2);
+    EXPECT_EQ(g->plies[first + 199].move, g->plies[3].move);  // the records kept across the growth
+    EXPECT_EQ(g->plies[g->ply].reversible, first + 200);
 }
 
 TEST_F(MoveInput, DropTextPlaysADropNotAMove) {
@@ -242,12 +243,12 @@ TEST(MoveInputVariants, TenRanksCountFromZeroInXboardMode) {
     bool played = play(g.get(), "e2e3").played;
     g->gui_square_names = 0;
     ASSERT_TRUE(played);
-    EXPECT_EQ(move_from(g->move_history[0]), from);
-    EXPECT_EQ(move_to(g->move_history[0]), to);
+    EXPECT_EQ(move_from(g->plies[0].move), from);
+    EXPECT_EQ(move_to(g->plies[0].move), to);
     unmake_move(g.get());
     ASSERT_TRUE(play(g.get(), "e3e4").played);
-    EXPECT_EQ(move_from(g->move_history[0]), from);
-    EXPECT_EQ(move_to(g->move_history[0]), to);
+    EXPECT_EQ(move_from(g->plies[0].move), from);
+    EXPECT_EQ(move_to(g->plies[0].move), to);
 }
 
 TEST(MoveInputVariants, TenRanksReadOneOrTwoDigitsAtTheConsole) {
@@ -280,7 +281,7 @@ TEST(MoveInputVariants, TenRanksReadOneOrTwoDigitsAtTheConsole) {
             EXPECT_EQ(g->ply, 0) << c.text;
         } else {
             ASSERT_TRUE(r.played) << c.text;
-            EXPECT_EQ(move_to(g->move_history[0]), c.to) << c.text;
+            EXPECT_EQ(move_to(g->plies[0].move), c.to) << c.text;
             EXPECT_EQ(g->board.piece_at[c.to], c.type) << c.text;
         }
     }

@@ -106,6 +106,22 @@ TEST_F(Play, ResultLines) {
     }
 }
 
+TEST_F(Play, GamesGoOnPastAThousandPlies) {
+    // knights out and back, then a pawn move, so no rule has ended the game
+    const char *shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int ply = 0; ply < 1200; ply++) e.send(shuffle[ply % 4]);
+    e.send("e2e4");
+    sync();
+    e.send("sd 3");
+    e.send("go");
+    const std::string move = answer();
+    EXPECT_EQ(move.rfind("move ", 0), 0u) << move;
+    e.send("go");  // and the engine's own moves go on being recorded
+    EXPECT_EQ(answer().rfind("move ", 0), 0u);
+    EXPECT_EQ(e.output().find("Illegal move"), std::string::npos);
+    EXPECT_EQ(e.output().find("Game too long"), std::string::npos);
+}
+
 TEST_F(Play, MoveLineForms) {
     struct {
         std::vector<std::string> commands;

@@ -12,6 +12,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -62,21 +63,6 @@ struct Search : ::testing::Test {
         game->input_handler = nullptr;
         if (fen) parse_fen(game, fen);
         thinking.clear();
-    }
-    // The move is in the position's list and does not leave the mover in check.
-    bool playable(move_t m) {
-        board_t *b = &game->board;
-        int side = b->side_to_move;
-        b->in_check = 0;
-        move_list_t list;
-        generate_moves(&list, b, side);
-        bool found = false;
-        for (int i = 0; i < list.count; i++) found = found || list.moves[i] == m;
-        if (!found) return false;
-        make_move(game, m);
-        bool legal = !is_in_check(b, side);
-        unmake_move(game);
-        return legal;
     }
     void play(std::initializer_list<const char *> moves) {
         for (const char *m : moves) ASSERT_TRUE(play_input_move(game, m)) << m;
@@ -164,7 +150,7 @@ TEST_F(Search, OneLegalMoveIsPlayedAtOnce) {
     ASSERT_TRUE(search_root(game, 60));
     EXPECT_TRUE(thinking.empty());
     EXPECT_EQ(game->ponder_move, 0u);
-    const move_t m = game->move_history[game->ply - 1];
+    const move_t m = game->plies[game->ply - 1].move;
     EXPECT_EQ(move_from(m), sq("a1"));
     EXPECT_EQ(move_to(m), sq("b2"));
 }
@@ -179,15 +165,23 @@ TEST_F(Search, DepthLimits) {
     ASSERT_TRUE(search_root(game, 4));
     ASSERT_EQ(thinking.size(), 3u);
     for (int i = 0; i < 3; i++) EXPECT_EQ(printed_depth(thinking[i]), i + 2) << thinking[i];
-    EXPECT_TRUE(playable(game->ponder_move));  // the reply, in the position after the move
+    EXPECT_TRUE(is_legal_move(game, game->ponder_move));  // the reply, in the position after the move
     const std::string last = thinking.back();
     EXPECT_EQ(last.back(), '\n');
+}
+
+TEST_F(Search, StaleInCheckFlagHidesNoRootMove) {
+    // the mate lands on h8, outside the squares a check evasion could reach
+    load("k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    game->board.in_check = 1;
+    ASSERT_TRUE(search_root(game, 3));
+    EXPECT_EQ(move_to(game->plies[game->ply - 1].move), sq("h8"));
 }
 
 TEST_F(Search, MateInTwoStopsDeepening) {
     load("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
     ASSERT_TRUE(search_root(game, 60));
-    const move_t m = game->move_history[game->ply - 1];
+    const move_t m = game->plies[game->ply - 1].move;
     EXPECT_EQ(move_from(m), sq("d5"));
     EXPECT_EQ(move_to(m), sq("f6"));
     ASSERT_FALSE(thinking.empty());
@@ -251,9 +245,9 @@ TEST_F(Search, InputIsPolledWithoutAClock) {
     EXPECT_TRUE(search_interrupted);
     EXPECT_EQ(input_polls, 2);
     EXPECT_LE(node_count, 3 * INPUT_POLL_NODES);
-    const move_t played = game->move_history[game->ply - 1];
+    const move_t played = game->plies[game->ply - 1].move;
     unmake_move(game);
-    EXPECT_TRUE(playable(played));
+    EXPECT_TRUE(is_legal_move(game, played));
 }
 
 TEST_F(Search, NodeLimitEndsTheSearch) {
@@ -273,7 +267,7 @@ TEST_F(Search, SameSearchSameResult) {
         load(nullptr);
         ASSERT_TRUE(search_root(game, 5));
         nodes[run] = moves_made;
-        moves[run] = game->move_history[0];
+        moves[run] = game->plies[0].move;
     }
     EXPECT_EQ(nodes[0], nodes[1]);
     EXPECT_EQ(moves[0], moves[1]);
@@ -290,7 +284,7 @@ TEST_F(Search, ForeignTableMovesAreNotPlayed) {
     store_tt_entry(game->tt, after_e4, 100, -900, TT_EXACT, foreign);
     store_tt_entry(game->tt, game->board.hash, 100, 0, TT_EXACT, foreign);
     ASSERT_TRUE(search_root(game, 4));
-    EXPECT_EQ(move_to(game->move_history[0]), sq("e4"));
+    EXPECT_EQ(move_to(game->plies[0].move), sq("e4"));
     EXPECT_EQ(game->ponder_move, 0u);
     for (const auto &line : thinking) EXPECT_EQ(line.find("e5-c4"), std::string::npos) << line;
 }

@@ -125,7 +125,6 @@ TEST(SetupSkeleton, ValueOrderIsStableAndRoyalsLast) {
     const int order[] = {2, 1, 3, 0};
     for (int i = 0; i < 4; i++) EXPECT_EQ(g->rules.value_order[i], order[i]) << i;
     EXPECT_EQ(g->rules.value[0], 200);
-    EXPECT_EQ(piece_sort_key[0], 16200);
 }
 
 TEST(SetupSkeleton, OrthodoxSuperPieceMasks) {

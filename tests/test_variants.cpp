@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -519,17 +520,12 @@ void replay_in_process(setup_fn setup, const char *fen, const std::string &moves
         if (!played) break;
     }
     board_t *b = &g->board;
-    const int side = b->side_to_move;
-    b->in_check = is_in_check(b, side);
+    b->in_check = is_in_check(b, b->side_to_move);
     move_list_t list;
-    generate_moves(&list, b, side);
+    generate_moves(&list, b, b->side_to_move);
     *generated = list.count;
-    *legal = 0;
-    for (int i = 0; i < list.count; i++) {
-        make_move(g.get(), list.moves[i]);
-        if (!is_in_check(b, side)) ++*legal;
-        unmake_move(g.get());
-    }
+    generate_legal_moves(&list, g.get());
+    *legal = list.count;
 }
 
 // In xboard mode a combo label is chosen through the option and "variant fairy".

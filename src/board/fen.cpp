@@ -8,6 +8,7 @@
 #include "board/geometry.h"
 #include "board/pieces.h"
 #include "board/random.h"
+#include "board/text.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ constexpr int HOLDINGS_LIMIT = 127;
 // Larger clocks are all the same to the 50-move rule; the counter stays small.
 constexpr int CLOCK_LIMIT = 255;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-const char *skip_blanks(const char *p) {
-    while (is_blank(*p)) p++;
-    return p;
-}
 
 void report_fault(const game_t *game, fen_check_t check, const char *text) {
     if (!game->error_output || check.fault == FEN_OK) return;
@@ -55,12 +51,12 @@ fen_check_t walk_placement(std::conditional_t<Place, game_t, const game_t> *game
     const int w = geo<BB>::width(), h = geo<BB>::height();
     int rank = h - 1, file = 0;
     auto fault = [&](fen_fault_t kind) { return fen_check_t{kind, size_t(p - text)}; };
-    for (; *p && !is_blank(*p) && *p != '['; p++) {
+    for (; *p && !is_space(*p) && *p != '['; p++) {
         char c = *p;
         if (c == '/') {
             if (rank == 0) {
                 // a "/" behind the last rank ends the walk; a rank behind it does not fit
-                if (!p[1] || is_blank(p[1]) || p[1] == '[') {
+                if (!p[1] || is_space(p[1]) || p[1] == '[') {
                     p++;
                     return {};
                 }
@@ -118,7 +114,7 @@ template <class BB> void read_castling(game_t *game, const char *&p) {
     unmoved &= ~royal;
     BB marks{};
     bool given[4] = {false, false, false, false};
-    for (; *p && !is_blank(*p); p++) {
+    for (; *p && !is_space(*p); p++) {
         char c = *p;
         int wing = c == 'K' ? 0 : c == 'Q' ? 1 : c == 'k' ? 2 : c == 'q' ? 3 : -1;
         if (wing >= 0) {
@@ -179,13 +175,13 @@ template <class BB> void read_en_passant(game_t *game, const char *&p) {
     }
     int ep = read_square(p, w, h);
     int victim = -1;
-    if (!*p || is_blank(*p)) {
+    if (!*p || is_space(*p)) {
         if (ep >= 0) victim = b.side_to_move ? ep + w : ep - w;
         if (victim >= w * h) victim = -1;
     } else {
         victim = read_square(p, w, h);
     }
-    while (*p && !is_blank(*p)) p++;
+    while (*p && !is_space(*p)) p++;
     if (ep < 0 || victim < 0) return;
     b.ep_square = uint8_t(ep);
     b.ep_victim = uint8_t(victim);
@@ -207,23 +203,23 @@ template <class BB> void parse_fen_for(game_t *game, const char *text) {
         report_fault(game, check, text);
         return;
     }
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     read_holdings(game, p);
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     b.side_to_move = 0;
     if (*p == 'b') {
         b.side_to_move = 1;
         b.hash ^= side_key;
     }
     if (*p) p++;
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     if (!is_digit(*p)) read_castling<BB>(game, p);
     BB &unmoved = bb_ref<BB>(b.unmoved);
     unmoved &= b.side_pieces.at<BB>(0) | b.side_pieces.at<BB>(1);
-    p = skip_blanks(p);
+    p = skip_spaces(p);
     read_en_passant<BB>(game, p);
-    p = skip_blanks(p);
-    if (game->reversible_history) game->reversible_history[0] = read_clock(p);
+    p = skip_spaces(p);
+    if (game->plies) game->plies[0].reversible = read_clock(p);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[b.hash & 0xffff] = 1;
     if constexpr (!is_large_v<BB>) unmoved &= 0xff000000000000ffull;

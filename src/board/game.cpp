@@ -65,40 +65,26 @@ game_t *allocate_game() {
     return game;
 }
 
-static void release_histories(game_t *game) {
-    std::free(game->move_history);
-    std::free(game->reversible_history);
-    std::free(game->ep_history);
-    std::free(game->ep_victim_history);
-    std::free(game->hash_history);
-    std::free(game->unmoved_history);
-    std::free(game->in_check_history);
-    std::free(game->castled_history);
-    game->move_history = nullptr;
-    game->reversible_history = nullptr;
-    game->ep_history = nullptr;
-    game->ep_victim_history = nullptr;
-    game->hash_history = nullptr;
-    game->unmoved_history = nullptr;
-    game->in_check_history = nullptr;
-    game->castled_history = nullptr;
+bool reserve_plies(game_t *game, int64_t plies) {
+    if (plies <= game->history_size) return true;
+    // doubling keeps the copies few however long the game
+    int64_t size = game->history_size > 0 ? game->history_size : GAME_HISTORY_PLIES;
+    while (size < plies) size *= 2;
+    void *grown = std::realloc(static_cast<void *>(game->plies), size_t(size) * sizeof(ply_record_t));
+    if (!grown) return false;
+    game->plies = static_cast<ply_record_t *>(grown);
+    std::memset(static_cast<void *>(game->plies + game->history_size), 0,
+                size_t(size - game->history_size) * sizeof(ply_record_t));
+    game->history_size = size;
+    return true;
 }
 
-template <class T> static T *zeroed(int64_t n) { return static_cast<T *>(std::calloc(size_t(n), sizeof(T))); }
-
 void reset_game(game_t *game) {
-    game->history_size = GAME_HISTORY_PLIES;
-    release_histories(game);
+    std::free(game->plies);
+    game->plies = nullptr;
+    game->history_size = 0;
 
-    int64_t n = history_capacity(game);
-    game->move_history = zeroed<move_t>(n);
-    game->reversible_history = zeroed<int32_t>(n);
-    game->ep_history = zeroed<uint8_t>(n);
-    game->ep_victim_history = zeroed<uint8_t>(n);
-    game->hash_history = zeroed<uint64_t>(n);
-    game->unmoved_history = zeroed<bitboard128_t>(n);
-    game->in_check_history = zeroed<uint8_t>(n);
-    game->castled_history = zeroed<uint8_t>(n);
+    reserve_plies(game, GAME_HISTORY_PLIES);
 
     clear_board(&game->board);
     if (game->start_fen) parse_fen(game, game->start_fen);
@@ -124,6 +110,6 @@ void free_game(game_t *game) {
         std::free(game->rules.symbols[t]);
         std::free(game->rules.notation[t]);
     }
-    release_histories(game);
+    std::free(game->plies);
     std::free(game);
 }

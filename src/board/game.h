@@ -28,9 +28,43 @@ constexpr int RF_CAPTURE_ALL_FLAGS = 0x200;
 // masks or by its special movement, so the check test takes its full path.
 constexpr int RF_FULL_CHECK_TEST = 0x1000;
 
-// Scores.
+// Scores, in hundredths of a pawn for the side to move. A mate is scored
+// where it happens, at the node whose side has no move: SCORE_MATE for the
+// winner. On the way up every score of at least SCORE_MATE_BAND (either sign)
+// moves one point toward zero per ply, so a mate n plies below a node reads
+// mate_in(n) there, and a node p plies from the root can score no better than
+// mate_in(p + 1) nor worse than mated_in(p + 1). SCORE_MATE also bounds every
+// window; a rule's "illegal" outcome lies beyond it.
 constexpr int SCORE_MATE = 16000;
+constexpr int SCORE_MATE_BAND = 15000;
 constexpr int SCORE_ILLEGAL = 16500;
+constexpr int mate_in(int plies) { return SCORE_MATE - plies; }
+constexpr int mated_in(int plies) { return plies - SCORE_MATE; }
+// Whether the score counts the distance to a mate.
+constexpr bool is_mate_score(int score) { return score >= SCORE_MATE_BAND || score <= -SCORE_MATE_BAND; }
+
+// Move-ordering keys of the alpha-beta search, highest first. Keys of at
+// least KEY_SINGLED_OUT belong to moves the ordering singled out, which are
+// never reduced; quiet moves score their piece-square gain, far below.
+constexpr int KEY_TABLE_MOVE = 16000;
+constexpr int KEY_MATE_KILLER = 15900;
+constexpr int KEY_PROMOTION = 1150;      // plus the new type's value
+constexpr int KEY_GOOD_CAPTURE = 1100;   // plus a winning exchange; a losing one keys its exchange alone
+constexpr int KEY_KILLER1 = 1100;
+constexpr int KEY_KILLER2 = 1090;
+constexpr int KEY_OLD_KILLER1 = 1080;    // the killers of two plies up
+constexpr int KEY_OLD_KILLER2 = 1070;
+constexpr int KEY_CAPTURE_KILLER = 1050;
+constexpr int KEY_COUNTER_MOVE = 1000;
+constexpr int KEY_SINGLED_OUT = 1000;
+constexpr int KEY_CASTLING = 500;
+constexpr int KEY_THREAT_BONUS = 1000;   // added for the move the null move showed as the threat
+// Root keys: the first ordering, added to each move's quiescence score.
+constexpr int ROOT_KEY_TABLE_MOVE = 16000;  // added to the table's score instead
+constexpr int ROOT_KEY_PROMOTION = 1050;    // plus the new type's value
+constexpr int ROOT_KEY_CASTLING = 1000;
+constexpr int ROOT_KEY_CAPTURE = 950;       // plus the exchange
+constexpr int ROOT_KEY_ILLEGAL = -16600;    // below every legal move
 
 // Transposition-table bounds.
 constexpr uint8_t TT_EXACT = 1;
@@ -40,10 +74,10 @@ constexpr uint8_t TT_LOWER = 4;
 constexpr int MAX_TYPES = 16;
 constexpr int MAX_SQUARES = 128;
 constexpr int SEARCH_PLIES = 80;       // per-ply search tables
-constexpr int64_t GAME_HISTORY_PLIES = 1000;
-// Plies allocated beyond history_size so a search on top of a full game never
-// writes past the histories; the front end refuses game moves at history_size.
-constexpr int64_t HISTORY_HEADROOM = 160;
+constexpr int64_t GAME_HISTORY_PLIES = 1000;  // first capacity; it grows with the game
+// Records a search may push on top of the game: its deepest path, the root's
+// move and the counter entry written one ply ahead.
+constexpr int64_t SEARCH_HEADROOM = SEARCH_PLIES + 2;
 
 // ---- move word -----------------------------------------------------------------
 
@@ -131,6 +165,19 @@ void free_hash_table(hash_table_t *table);
 
 struct rules_t;
 
+// What a make saves at one ply so its take-back can restore it, and the facts
+// the search keeps per ply. Entry p describes the move made from ply p.
+struct ply_record_t {
+    bitboard128_t unmoved;  // before the move; the high half is zero on 64-bit boards
+    uint64_t hash;          // before the move
+    move_t move;
+    int32_t reversible;     // the counter at ply p; wide so it cannot wrap, compared signed
+    uint8_t ep_square;      // before the move
+    uint8_t ep_victim;
+    uint8_t castled;        // the mover's flag before the move
+    uint8_t in_check;       // the side to move at ply p is in check (written by the searches)
+};
+
 struct board_t {
     bb_array_t<2> side_pieces;
     bitboard128_t royal;
@@ -208,15 +255,8 @@ struct game_t {
     char *start_fen;
     char *piece_string;
     int64_t ply;
-    int64_t history_size;
-    move_t *move_history;
-    int32_t *reversible_history;   // wide so it cannot wrap; compared signed
-    uint8_t *ep_history;
-    uint8_t *ep_victim_history;
-    uint64_t *hash_history;
-    bitboard128_t *unmoved_history;
-    uint8_t *in_check_history;
-    uint8_t *castled_history;
+    int64_t history_size;   // records allocated in plies (0 before the first reset)
+    ply_record_t *plies;
 
     // search tables
     move_t pv[SEARCH_PLIES][SEARCH_PLIES];
@@ -264,8 +304,9 @@ struct game_t {
     stop_check_fn input_poll;
 };
 
-// Plies allocated for each per-ply history of a record.
-constexpr int64_t history_capacity(const game_t *game) { return game->history_size + HISTORY_HEADROOM; }
+// Grows the per-ply records to hold at least `plies` entries, outside the hot
+// path (before a game move or a search); false only when memory runs out.
+bool reserve_plies(game_t *game, int64_t plies);
 
 // Zeroes the position but its rules pointer, rules word, drop flag, width and drop masks.
 void clear_board(board_t *board);

@@ -53,11 +53,13 @@ template <class BB> void make_move_t(game_t *game, move_t m) {
     const int s = b->side_to_move;
     const int pickups = move_pickups(m), drops = move_drops(m);
 
-    game->hash_history[p] = b->hash;
-    game->unmoved_history[p] = b->unmoved;  // the high half is zero on 64-bit boards
-    game->ep_history[p] = b->ep_square;
-    game->ep_victim_history[p] = b->ep_victim;
-    game->castled_history[p] = b->castled[s];
+    ply_record_t &rec = game->plies[p];
+    rec.hash = b->hash;
+    rec.unmoved = b->unmoved;
+    rec.ep_square = b->ep_square;
+    rec.ep_victim = b->ep_victim;
+    rec.castled = b->castled[s];
+    rec.move = m;
 
     BB &unmoved = bb_ref<BB>(b->unmoved);
     // pick-ups first, so the drops never meet an occupied square
@@ -72,11 +74,10 @@ template <class BB> void make_move_t(game_t *game, move_t m) {
         b->hash ^= side_key;
     }
     b->in_check = 0;
-    game->move_history[p] = m;
     game->repetition_count[b->hash & 0xffff] += 1;
     game->ply = p + 1;
     bool resets = (m & MOVE_IRREVERSIBLE) || is_capture(m) || is_promotion(m);
-    game->reversible_history[p + 1] = resets ? 0 : game->reversible_history[p] + 1;
+    game->plies[p + 1].reversible = resets ? 0 : rec.reversible + 1;
     b->ep_square = 0;
     if (m & MOVE_SET_EP) {
         int to = field_square(move_field(m, pickups));
@@ -90,7 +91,8 @@ template <class BB> void unmake_move_t(game_t *game) {
     const rules_t *r = b->rules;
     const int64_t p = --game->ply;
     game->repetition_count[b->hash & 0xffff] -= 1;
-    const move_t m = game->move_history[p];
+    const ply_record_t &rec = game->plies[p];
+    const move_t m = rec.move;
     const int pickups = move_pickups(m), drops = move_drops(m);
 
     if (!(m & MOVE_KEEP_SIDE)) {
@@ -102,10 +104,10 @@ template <class BB> void unmake_move_t(game_t *game) {
     for (int i = 0; i < pickups; i++)
         put_piece<BB>(b, r, move_field(m, i));
     if (b->has_holdings && (m & MOVE_HOLDINGS)) apply_holdings(b, m, -1);
-    b->unmoved = game->unmoved_history[p];
-    b->ep_square = game->ep_history[p];
-    b->ep_victim = game->ep_victim_history[p];
-    b->castled[b->side_to_move] = game->castled_history[p];
+    b->unmoved = rec.unmoved;
+    b->ep_square = rec.ep_square;
+    b->ep_victim = rec.ep_victim;
+    b->castled[b->side_to_move] = rec.castled;
 }
 
 }  // namespace
@@ -124,14 +126,15 @@ void unmake_move(game_t *game) {
 
 int32_t count_repetitions(game_t *game) {
     int64_t i = game->ply - 1;
-    if (i < 0 || (game->move_history[i] & MOVE_IRREVERSIBLE)) return 0;
+    const ply_record_t *plies = game->plies;
+    if (i < 0 || (plies[i].move & MOVE_IRREVERSIBLE)) return 0;
     int32_t count = 0;
     for (;;) {
-        move_t m = game->move_history[i];
+        move_t m = plies[i].move;
         if (is_capture(m) || is_promotion(m)) return count;
-        if (game->hash_history[i] == game->board.hash) count++;
+        if (plies[i].hash == game->board.hash) count++;
         if (i == 0) return count;
         i--;
-        if (game->move_history[i] & MOVE_IRREVERSIBLE) return count;
+        if (plies[i].move & MOVE_IRREVERSIBLE) return count;
     }
 }

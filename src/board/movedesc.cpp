@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/geometry.h"
+#include "board/text.h"
 
 bitboard64_t leaper_table64[16][64];
 bitboard128_t leaper_table128[16][128];
@@ -21,27 +22,12 @@ constexpr move_desc_t FAILED = 0xffffffffu;
 constexpr int MAX_LEAP_OFFSET = 15;
 constexpr int MAX_STEP_COUNT = 7;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-const char *skip_blanks(const char *p) {
-    while (is_blank(*p)) p++;
-    return p;
-}
-
-bool starts_with(const char *p, const char *word) { return std::strncmp(p, word, std::strlen(word)) == 0; }
-
-// Reads a signed number; false when there is none or it is absurdly long.
-bool read_number(const char *&p, int &value) {
-    const char *q = skip_blanks(p);
-    bool negative = false;
-    if (*q == '-' || *q == '+') negative = *q++ == '-';
-    if (*q < '0' || *q > '9') return false;
-    long v = 0;
-    while (*q >= '0' && *q <= '9') {
-        v = v * 10 + (*q++ - '0');
-        if (v > 1000) return false;
-    }
-    value = int(negative ? -v : v);
+// A signed offset or count; false when there is none or it is absurdly long.
+bool read_offset(const char *&p, int &value) {
+    int64_t v;
+    const char *q = read_number(p, 1001, &v);
+    if (!q || v > 1000 || v < -1000) return false;
+    value = int(v);
     p = q;
     return true;
 }
@@ -51,12 +37,12 @@ bool read_group_at(const char *&p, int &x, int &y) {
     const char *q = p;
     if (*q != '(') return false;
     q++;
-    if (!read_number(q, x)) return false;
-    q = skip_blanks(q);
+    if (!read_offset(q, x)) return false;
+    q = skip_spaces(q);
     if (*q != ',') return false;
     q++;
-    if (!read_number(q, y)) return false;
-    q = skip_blanks(q);
+    if (!read_offset(q, y)) return false;
+    q = skip_spaces(q);
     if (*q != ')') return false;
     p = q + 1;
     return true;
@@ -192,10 +178,10 @@ void reset_movement_slots() {
 
 move_desc_t parse_move_description(const char *text) {
     if (!text) return 0;
-    const char *p = skip_blanks(text);
-    if (starts_with(p, "slide") || starts_with(p, "hop")) return parse_slide_hop_move(p);
-    if (starts_with(p, "step")) return parse_step_move(p);
-    if (starts_with(p, "aleap") || starts_with(p, "leap")) return parse_leap_move(p);
+    const char *p = skip_spaces(text);
+    if (begins(p, "slide") || begins(p, "hop")) return parse_slide_hop_move(p);
+    if (begins(p, "step")) return parse_step_move(p);
+    if (begins(p, "aleap") || begins(p, "leap")) return parse_leap_move(p);
     return 0;  // empty, "none" or an unknown word
 }
 
@@ -204,8 +190,8 @@ move_desc_t parse_slide_hop_move(const char *text) {
     move_desc_t desc = 0;
     int shift = 0;
     for (const char *p = text; *p; p++) {
-        if (starts_with(p, "hop")) shift = 4;
-        else if (starts_with(p, "slide") || *p == ')') shift = 0;
+        if (begins(p, "hop")) shift = 4;
+        else if (begins(p, "slide") || *p == ')') shift = 0;
         else if (*p == 'H') desc |= move_desc_t(LINE_H) << shift;
         else if (*p == 'V') desc |= move_desc_t(LINE_V) << shift;
         else if (*p == 'D') desc |= move_desc_t(LINE_D) << shift;
@@ -216,8 +202,8 @@ move_desc_t parse_slide_hop_move(const char *text) {
 
 move_desc_t parse_step_move(const char *text) {
     if (step_count > 15 || !text) return 0;
-    const char *p = skip_blanks(text);
-    if (!starts_with(p, "step ")) return 0;
+    const char *p = skip_spaces(text);
+    if (!begins(p, "step ")) return 0;
     p += 5;
     static const char *const names[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
     static const int lookup_order[8] = {1, 7, 3, 5, 0, 2, 4, 6};  // two-letter directions first
@@ -233,7 +219,7 @@ move_desc_t parse_step_move(const char *text) {
         }
         int direction = 0;
         for (int d : lookup_order) {
-            if (starts_with(p, names[d])) {
+            if (begins(p, names[d])) {
                 direction = d;
                 break;
             }
@@ -241,7 +227,7 @@ move_desc_t parse_step_move(const char *text) {
         desc |= step_desc_t(count) << (3 * direction);
         p = std::strchr(p, ',');
         if (!p) break;
-        p = skip_blanks(p + 1);
+        p = skip_spaces(p + 1);
     }
     int slot = step_count;
     step_desc[slot] = desc;
@@ -251,8 +237,8 @@ move_desc_t parse_step_move(const char *text) {
 
 move_desc_t parse_leap_move(const char *text) {
     if (leaper_count > 15 || !text) return FAILED;
-    text = skip_blanks(text);
-    bool asymmetric = starts_with(text, "aleap");
+    text = skip_spaces(text);
+    bool asymmetric = begins(text, "aleap");
     size_t length = std::strlen(text);
     const char *body = text + (length < 5 ? length : 5);
 

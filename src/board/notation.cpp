@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 #include "board/castle.h"
-#include "board/check.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
-#include "board/movegen.h"
 #include "board/pieces.h"
+#include "board/text.h"
 
 namespace {
 
@@ -205,34 +205,25 @@ const char *format_move_short(move_t m) {
 
 bool play_input_move(game_t *game, const char *text) {
     if (!text || !*text) return false;
-    board_t *b = &game->board;
-    const int side = b->side_to_move;
-
-    while (*text == ' ' || *text == '\t') text++;
+    text = skip_blanks(text);
     if (!*text) return false;
     size_t len = std::strlen(text);
     // check and annotation marks behind a move say nothing about it
     while (len > 0 && is_annotation(text[len - 1])) len--;
 
-    // the histories hold history_size game plies; the rest is for searches
-    if (game->ply >= game->history_size) {
-        std::fprintf(stderr, "# Game too long: no more moves after %lld plies\n", (long long)game->history_size);
+    // the record of the move and the counter after it
+    if (!reserve_plies(game, game->ply + 2)) {
+        std::fprintf(stderr, "# Out of memory: no room to record another move\n");
         return false;
     }
 
-    // generation restricts its targets while in check, so the flag must be current
-    b->in_check = is_in_check(b, side);
     move_list_t list;
-    generate_moves(&list, b, side);
-
+    generate_legal_moves(&list, game);
     int index = find_input_move(game, &list, text, len);
     if (index == -2) return false;
     if (index >= 0) {
         make_move(game, list.moves[index]);
-        if (!is_in_check(b, side)) return true;
-        // leaves the own royal piece attacked: not a legal move
-        unmake_move(game);
-        b->in_check = is_in_check(b, side);
+        return true;
     }
     list_moves_to_stderr(&list);
     return false;

@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "board/random.h"
 #include "board/regular_file.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/timecontrol.h"
 #include "search/ttable.h"
@@ -16,21 +17,8 @@ namespace {
 
 constexpr int64_t INT32_TOP = 2147483647;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// A decimal number as scanf reads it (leading blanks, an optional sign),
-// saturated far beyond any clock value; null when no digit follows.
-const char *scan_number(const char *s, int64_t *out) {
-    while (is_blank(*s)) s++;
-    bool negative = *s == '-';
-    if (*s == '-' || *s == '+') s++;
-    if (*s < '0' || *s > '9') return nullptr;
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; s++)
-        if (v < (int64_t(1) << 50)) v = v * 10 + (*s - '0');
-    *out = negative ? -v : v;
-    return s;
-}
+// Far beyond any clock value; every reader clamps to its own range.
+constexpr int64_t NUMBER_CEILING = int64_t(1) << 50;
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -59,7 +47,7 @@ void apply_node_rate(game_t *game) {
 
 void handle_memory(const char *line) {
     int64_t megabytes;
-    if (!scan_number(text_after(line, 7), &megabytes) || megabytes < 0) return;
+    if (!read_number(text_after(line, 7), NUMBER_CEILING, &megabytes) || megabytes < 0) return;
     // beyond a terabyte the request only asks for the largest table we can get
     const uint64_t mb = uint64_t(clamp64(megabytes, 0, int64_t(1) << 20));
     hash_entries = mb * 1048576u / sizeof(tt_entry_t);
@@ -104,7 +92,7 @@ void handle_readfen(const char *line) {
 
 void handle_sd(const char *line) {
     int64_t n;
-    if (std::strncmp(line, "sd ", 3) != 0 || !scan_number(line + 3, &n)) return;
+    if (std::strncmp(line, "sd ", 3) != 0 || !read_number(line + 3, NUMBER_CEILING, &n)) return;
     depth_limit = int(clamp64(n, -INT32_TOP, INT32_TOP));
 }
 
@@ -122,7 +110,7 @@ void handle_go() {
 
 void handle_st(const char *line) {
     int64_t n;
-    if (!scan_number(text_after(line, 3), &n)) return;
+    if (!read_number(text_after(line, 3), NUMBER_CEILING, &n)) return;
     st_seconds = int(clamp64(n, 0, INT32_TOP / 1000));
     game_t *game = playing_game();
     if (!game) return;
@@ -142,7 +130,7 @@ void handle_ping(const char *line) { send_output("pong %s\n", text_after(line, 5
 
 void handle_time(const char *line) {
     int64_t centis;
-    if (!scan_number(text_after(line, 5), &centis)) return;
+    if (!read_number(text_after(line, 5), NUMBER_CEILING, &centis)) return;
     game_t *game = playing_game();
     if (!game) return;
     int64_t t = clamp64(centis, -INT32_TOP / 10, INT32_TOP / 10) * 10;
@@ -155,7 +143,7 @@ void handle_time(const char *line) {
 
 void handle_nps(const char *line) {
     int64_t n;
-    if (!scan_number(text_after(line, 4), &n)) return;
+    if (!read_number(text_after(line, 4), NUMBER_CEILING, &n)) return;
     nps_setting = int(clamp64(n, -INT32_TOP, INT32_TOP));
     game_t *game = playing_game();
     if (!game) return;
@@ -167,20 +155,20 @@ void handle_maxnodes(const char *line) {
     game_t *game = playing_game();
     if (!game) return;
     int64_t n;
-    if (!scan_number(text_after(line, 9), &n) || n < 0) n = 0;
+    if (!read_number(text_after(line, 9), NUMBER_CEILING, &n) || n < 0) n = 0;
     game->node_limit = uint64_t(clamp64(n, 0, 4294967295LL));
 }
 
 void handle_level(const char *line) {
     const char *s = text_after(line, 6);
     int64_t moves, minutes, seconds = 0, inc;
-    s = scan_number(s, &moves);
-    if (s) s = scan_number(s, &minutes);
+    s = read_number(s, NUMBER_CEILING, &moves);
+    if (s) s = read_number(s, NUMBER_CEILING, &minutes);
     if (s && std::strchr(line, ':')) {
-        while (is_blank(*s)) s++;
-        s = *s == ':' ? scan_number(s + 1, &seconds) : nullptr;
+        s = skip_spaces(s);
+        s = *s == ':' ? read_number(s + 1, NUMBER_CEILING, &seconds) : nullptr;
     }
-    if (s) s = scan_number(s, &inc);
+    if (s) s = read_number(s, NUMBER_CEILING, &inc);
     if (!s) return;
     game_t *game = playing_game();
     if (!game) return;

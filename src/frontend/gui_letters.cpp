@@ -6,6 +6,7 @@
 
 #include "board/fen.h"
 #include "board/notation.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "variants/builtin.h"
 
@@ -42,8 +43,6 @@ char translate(char c, const char *from, const char *to) {
     return lower ? char(std::tolower(static_cast<unsigned char>(mapped))) : mapped;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // Long enough for any line the command loop reads.
 char translated[65536];
 
@@ -56,8 +55,9 @@ const char *fen_to_engine(const letter_map_t *map, const char *fen) {
     std::memcpy(translated, fen, n);
     translated[n] = 0;
     size_t i = 0;
-    for (; i < n && !is_blank(translated[i]); i++) translated[i] = translate(translated[i], map->gui, map->engine);
-    while (i < n && is_blank(translated[i])) i++;
+    // the fields split where the FEN reader splits them
+    for (; i < n && !is_space(translated[i]); i++) translated[i] = translate(translated[i], map->gui, map->engine);
+    while (i < n && is_space(translated[i])) i++;
     if (i < n && translated[i] == '[')
         for (; i < n && translated[i] != ']'; i++) translated[i] = translate(translated[i], map->gui, map->engine);
     return translated;

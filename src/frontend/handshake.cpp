@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/geometry.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/ttable.h"
 #include "variants/builtin.h"
@@ -33,8 +34,6 @@ static const char *const ARCHITECTURE = "(i386)";
 #else
 static const char *const ARCHITECTURE = "(unknown)";
 #endif
-
-static bool contains(const char *text, const char *word) { return std::strstr(text, word) != nullptr; }
 
 // Longest echoed text that leaves room in the output buffer for the rest of its
 // feature line; a longer one would be cut before its closing quote.
@@ -170,12 +169,10 @@ void handle_rejected(const char *line) {
     if (contains(text_after(line, 7), "Load variants")) load_variants_rejected = true;
 }
 
-static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 static void set_config_path(const char *value) {
-    while (is_blank(*value)) value++;
+    while (is_space(*value)) value++;
     size_t n = std::strlen(value);
-    while (n && is_blank(value[n - 1])) n--;
+    while (n && is_space(value[n - 1])) n--;
     char *path = static_cast<char *>(std::malloc(n + 1));
     if (!path) return;
     std::memcpy(path, value, n);

@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/random.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/ttable.h"
 #include "variants/varfile.h"
@@ -51,8 +52,6 @@ void start_up(int argc, char **argv) {
     legal_moves.count = 0;
 }
 
-static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 char *trim_line(char *buffer) {
     char *nl = std::strchr(buffer, '\n');
     if (nl) {
@@ -62,9 +61,6 @@ char *trim_line(char *buffer) {
     while (is_space(*buffer)) buffer++;
     return buffer;
 }
-
-static bool contains(const char *line, const char *word) { return std::strstr(line, word) != nullptr; }
-static bool begins(const char *line, const char *word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 
 int classify_command(const char *line) {
     if (is_same_string(line, "xboard")) return 1;

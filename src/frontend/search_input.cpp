@@ -9,6 +9,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/random.h"
+#include "board/text.h"
 #include "frontend/frontend.h"
 #include "search/timecontrol.h"
 #include "search/ttable.h"
@@ -77,15 +78,12 @@ static char *read_search_line() {
     return search_input_buffer;
 }
 
-static bool contains(const char *line, const char *word) { return std::strstr(line, word) != nullptr; }
-
-static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Lines that change nothing the search uses: they wait for the loop without
 // cutting the search short. Told by the first word, as a FEN may hold "bk".
 static bool leaves_search_alone(const char *line) {
     static const char *const words[] = {"draw", "computer", "bk", "hint", "accepted", "rejected", "name", "rating", "ics"};
-    while (is_space(*line)) line++;
+    line = skip_spaces(line);
     size_t n = 0;
     while (line[n] && !is_space(line[n])) n++;
     if (n == 0) return true;  // an empty line

@@ -13,11 +13,10 @@
 #include <windows.h>
 #endif
 
-#include "board/check.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "board/pieces.h"
 #include "frontend/frontend.h"
@@ -28,26 +27,6 @@ namespace {
 game_t *playing_game() {
     game_t *game = current_game;
     return game && game->history_size ? game : nullptr;
-}
-
-// A stored reply is played only when the position really has it as a legal move.
-bool is_playable(game_t *game, move_t m) {
-    if (!m) return false;
-    board_t *b = &game->board;
-    const int side = b->side_to_move;
-    const uint8_t in_check = b->in_check;
-    move_list_t list;
-    b->in_check = 0;
-    generate_moves(&list, b, side);
-    b->in_check = in_check;
-    bool found = false;
-    for (int i = 0; i < list.count && !found; i++) found = list.moves[i] == m;
-    if (!found) return false;
-    make_move(game, m);
-    const bool legal = !is_in_check(b, side);
-    unmake_move(game);
-    b->in_check = in_check;
-    return legal;
 }
 
 void send_move_line(move_t m) {
@@ -64,6 +43,11 @@ void send_move_line(move_t m) {
 }
 
 void send_result_line(const game_t *game) {
+    // no rule ends the game here, so nothing is claimed
+    if (game_end_kind == END_OUT_OF_MEMORY) {
+        send_telluser("Out of memory: the game cannot be recorded any further\n");
+        return;
+    }
     // a rule that scores an end as 0 (a mate counted as a draw) names no winner
     if (decisive_result && game_end_score != 0) {
         // the end's score is that of the side to move: its sign names the winner
@@ -76,7 +60,6 @@ void send_result_line(const game_t *game) {
     case END_FIFTY_MOVES: send_output("1/2-1/2 {Draw by 50 move rule}\n"); break;
     case END_REPETITION: send_output("1/2-1/2 {Draw by repetition rule}\n"); break;
     case END_ONLY_ROYALS: send_output("1/2-1/2 {Insufficient material}\n"); break;
-    case END_HISTORY_FULL: send_output("1/2-1/2 {Game too long}\n"); break;
     default: send_output("1/2-1/2 {Stalemate}\n"); break;
     }
 }
@@ -117,7 +100,7 @@ void engine_think_and_move() {
         send_result_line(game);
         return;
     }
-    send_move_line(game->move_history[game->ply - 1]);
+    send_move_line(game->plies[game->ply - 1].move);
     // a negative count (allowed) keeps counting down, but must not wrap past the int32 floor
     if (game->moves_left != 0 && game->moves_left != INT32_MIN && --game->moves_left == 0)
         game->moves_left = game->moves_per_control;
@@ -127,7 +110,8 @@ void engine_ponder() {
     game_t *game = playing_game();
     if (!game) return;
     const move_t reply = game->ponder_move;
-    if (!is_playable(game, reply)) {
+    // a stored reply is played only when the position really has it, and room to record it
+    if (!is_legal_move(game, reply) || !reserve_plies(game, game->ply + 2)) {
         game->ponder_move = 0;
         return;
     }

@@ -101,8 +101,8 @@ template <class BB> int16_t evaluate(game_t *game, int side, int alpha, int beta
 // Scores fade towards 0 as the 50-move rule nears: unchanged up to 80
 // reversible plies, 0 from 101 on (the factor would turn negative there).
 int eval_fade(const game_t *game, int e) {
-    if (!game->reversible_history) return e;
-    int r = game->reversible_history[game->ply];
+    if (!game->plies) return e;
+    int r = game->plies[game->ply].reversible;
     if (r <= 80) return e;
     int factor = 101 - r;
     if (factor < 0) factor = 0;

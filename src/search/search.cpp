@@ -1,6 +1,7 @@
 // Quiescence, alpha-beta and root searches.
 #include "search/search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "board/check.h"
 #include "board/geometry.h"
+#include "board/legal.h"
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/movegen.h"
@@ -64,8 +66,8 @@ int type_variety(const board_t *b, int side) {
 }
 
 int toward_zero(int v) {
-    if (v > 14999) v -= 1;
-    if (v < -14999) v += 1;
+    if (v >= SCORE_MATE_BAND) v -= 1;
+    if (v <= -SCORE_MATE_BAND) v += 1;
     return v;
 }
 
@@ -139,6 +141,9 @@ template <class BB> static void generate_tactical(move_list_t *list, const board
 
 }  // namespace
 
+// What a quiet position may gain beyond its best capture or promotion.
+constexpr int DELTA_MARGIN = 500;
+
 int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
     board_t *board = &game->board;
     const int side = board->side_to_move;
@@ -151,7 +156,7 @@ int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
     if (hit_limits(game)) return 0;
 
     const bool in_check = is_in_check(board, side);
-    game->in_check_history[game->ply] = in_check;
+    game->plies[game->ply].in_check = in_check;
 
     const int stand = int16_t(evaluate_position(game, side, alpha, beta));
     node_count++;
@@ -194,7 +199,7 @@ int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
     }
     if (!in_check) {
         if (!any_positive) return stand;
-        if (gain + stand + 500 < alpha) return gain + stand + 500;
+        if (gain + stand + DELTA_MARGIN < alpha) return gain + stand + DELTA_MARGIN;
     }
 
     int order[MOVE_LIST_CAPACITY];
@@ -235,31 +240,32 @@ int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply) {
 static void make_null_move(game_t *game) {
     board_t *b = &game->board;
     const int64_t p = game->ply;
-    game->hash_history[p] = b->hash;
-    game->unmoved_history[p] = b->unmoved;
-    game->ep_history[p] = b->ep_square;
-    game->ep_victim_history[p] = b->ep_victim;
-    game->castled_history[p] = b->castled[b->side_to_move & 1];
+    ply_record_t &rec = game->plies[p];
+    rec.hash = b->hash;
+    rec.unmoved = b->unmoved;
+    rec.ep_square = b->ep_square;
+    rec.ep_victim = b->ep_victim;
+    rec.castled = b->castled[b->side_to_move & 1];
+    rec.move = 0;
     b->side_to_move ^= 1;
     b->hash ^= side_key;
     b->in_check = 0;
     game->repetition_count[b->hash & 0xFFFF]++;
-    game->move_history[p] = 0;
     game->ply = p + 1;
-    game->reversible_history[p + 1] = game->reversible_history[p] + 1;
+    game->plies[p + 1].reversible = rec.reversible + 1;
     b->ep_square = 0;
 }
 
 static void unmake_null_move(game_t *game) {
     board_t *b = &game->board;
     game->repetition_count[b->hash & 0xFFFF]--;
-    const int64_t p = --game->ply;
+    const ply_record_t &rec = game->plies[--game->ply];
     b->side_to_move ^= 1;
     b->hash ^= side_key;
-    b->unmoved = game->unmoved_history[p];
-    b->ep_square = game->ep_history[p];
-    b->ep_victim = game->ep_victim_history[p];
-    b->castled[b->side_to_move & 1] = game->castled_history[p];
+    b->unmoved = rec.unmoved;
+    b->ep_square = rec.ep_square;
+    b->ep_victim = rec.ep_victim;
+    b->castled[b->side_to_move & 1] = rec.castled;
 }
 
 static bool same_move(move_t a, move_t b) { return a && a == b; }
@@ -277,7 +283,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     // the row, draws by rule, material ends
     game->pv_length[p + 1] = p + 1;
     const int64_t gply = game->ply;
-    if (game->reversible_history[gply] > 100) return 0;
+    if (game->plies[gply].reversible > 100) return 0;
     bool repeated = false;
     if (game->repetition_count[board->hash & 0xFFFF] > 1 && count_repetitions(game) >= 1) {
         if (rules->repetition_score == 0) return 0;
@@ -292,18 +298,19 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     // no window wider than the fastest mate allows
     const int alpha_in = alpha, beta_in = beta;
     const bool pv = alpha + 1 < beta;
-    int a = alpha < p - 16000 ? p - 15999 : alpha;
-    int b = beta < 15999 - p ? beta : 15999 - p;
+    int a = alpha < mated_in(p) ? mated_in(p + 1) : alpha;
+    int b = beta < mate_in(p + 1) ? beta : mate_in(p + 1);
     if (a >= b) {
         if (!pv) return a;
         depth = 0;
     }
-    if (a < -15000) a -= 1;
-    if (b < -15000) b -= 1;
-    if (a > 15000) a += 1;
-    if (b > 15000) b += 1;
-    if (b > 15999 - p) b = 15999 - p;
-    if (a < p - 16000) a = p - 15999;
+    // widened by a point in the band, where the child's score moves by one
+    if (a < -SCORE_MATE_BAND) a -= 1;
+    if (b < -SCORE_MATE_BAND) b -= 1;
+    if (a > SCORE_MATE_BAND) a += 1;
+    if (b > SCORE_MATE_BAND) b += 1;
+    if (b > mate_in(p + 1)) b = mate_in(p + 1);
+    if (a < mated_in(p)) a = mated_in(p + 1);
     if (a >= b) {
         if (!pv) return a;
         b = a + 1;
@@ -321,7 +328,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     bool null_veto = false;
     if (const tt_entry_t *e = probe_tt(game->tt, hash)) {
         table_move = e->move;
-        if (e->depth >= depth && game->reversible_history[gply] <= 79) {
+        if (e->depth >= depth && game->plies[gply].reversible <= 79) {
             if (e->bound == TT_EXACT) {
                 if (table_move) {
                     game->pv[p + 1][p + 1] = table_move;
@@ -340,7 +347,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
 
     // check extension
     const bool in_check = is_in_check(board, side);
-    game->in_check_history[gply] = in_check;
+    game->plies[gply].in_check = in_check;
     if (in_check) depth++;
     if (repeated && !in_check) return rules->repetition_score;
 
@@ -360,24 +367,24 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     }
 
     // null move
-    const move_t prev = gply > 0 ? game->move_history[gply - 1] : 0;
-    const bool prev_in_check = gply > 0 && game->in_check_history[gply - 1];
+    const move_t prev = gply > 0 ? game->plies[gply - 1].move : 0;
+    const bool prev_in_check = gply > 0 && game->plies[gply - 1].in_check;
     bool threatened = false;
-    if (!null_veto && !pv && !in_check && !prev_in_check && prev && beta >= -15000 && beta <= 15000 &&
+    if (!null_veto && !pv && !in_check && !prev_in_check && prev && beta >= -SCORE_MATE_BAND && beta <= SCORE_MATE_BAND &&
         type_variety(board, side) >= 4) {
         const int r = depth >= 6 ? 4 : 3;
         make_null_move(game);
         const int v = -search_alpha_beta(game, -beta, 1 - beta, depth - r, p + 1);
         unmake_null_move(game);
         if (search_aborted) return 0;
-        if (v >= beta && v >= -15000 && v <= 15000) {
+        if (v >= beta && v >= -SCORE_MATE_BAND && v <= SCORE_MATE_BAND) {
             store_tt_entry(game->tt, hash, int16_t(depth), v, TT_LOWER, 0);
             return v;
         }
         if (!is_capture(game->best_move[p + 1])) game->threat_move[p + 1] = game->best_move[p + 1];
-        if ((v < -15000 || v > 15000) && depth <= 5) {
+        if ((v < -SCORE_MATE_BAND || v > SCORE_MATE_BAND) && depth <= 5) {
             threatened = true;
-            if (v > 14999) game->mate_killer[p + 1] = game->best_move[p + 1];
+            if (v >= SCORE_MATE_BAND) game->mate_killer[p + 1] = game->best_move[p + 1];
         }
     }
 
@@ -399,29 +406,30 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     for (int i = 0; i < n; i++) {
         const move_t m = list.moves[i];
         int key;
-        if (same_move(m, table_move)) key = 16000;
-        else if (same_move(m, game->mate_killer[p])) key = 15900;
-        else if (is_promotion(m)) key = rules->value[field_type(move_field(m, move_pickups(m)))] + 1150;
+        const int threat_bonus = same_move(m, threat) ? KEY_THREAT_BONUS : 0;
+        if (same_move(m, table_move)) key = KEY_TABLE_MOVE;
+        else if (same_move(m, game->mate_killer[p])) key = KEY_MATE_KILLER;
+        else if (is_promotion(m)) key = rules->value[field_type(move_field(m, move_pickups(m)))] + KEY_PROMOTION;
         else if (is_capture(m)) {
-            if (same_move(m, game->capture_killer1[p]) || same_move(m, game->capture_killer2[p])) key = 1050;
+            if (same_move(m, game->capture_killer1[p]) || same_move(m, game->capture_killer2[p])) key = KEY_CAPTURE_KILLER;
             else {
                 int s = evaluate_exchange(game, m);
-                key = s > 0 ? s + 1100 : s;
+                key = s > 0 ? s + KEY_GOOD_CAPTURE : s;
             }
-        } else if (same_move(m, game->killer1[p])) key = 1100;
-        else if (same_move(m, game->killer2[p])) key = 1090;
-        else if (same_move(m, counter)) key = 1000;
-        else if (p > 2 && same_move(m, game->killer1[p - 2])) key = same_move(m, threat) ? 2080 : 1080;
-        else if (p > 2 && same_move(m, game->killer2[p - 2])) key = same_move(m, threat) ? 2070 : 1070;
-        else if (is_castling(m)) key = same_move(m, threat) ? 1500 : 500;
-        else key = pst_gain(m) + (same_move(m, threat) ? 1000 : 0);
+        } else if (same_move(m, game->killer1[p])) key = KEY_KILLER1;
+        else if (same_move(m, game->killer2[p])) key = KEY_KILLER2;
+        else if (same_move(m, counter)) key = KEY_COUNTER_MOVE;
+        else if (p > 2 && same_move(m, game->killer1[p - 2])) key = KEY_OLD_KILLER1 + threat_bonus;
+        else if (p > 2 && same_move(m, game->killer2[p - 2])) key = KEY_OLD_KILLER2 + threat_bonus;
+        else if (is_castling(m)) key = KEY_CASTLING + threat_bonus;
+        else key = pst_gain(m) + threat_bonus;
         keys[i] = key;
     }
     int order[MOVE_LIST_CAPACITY];
     sort_by_keys(order, keys, n);
 
     // the move loop
-    int best = -16000;
+    int best = -SCORE_MATE;
     move_t best_m = 0;
     uint8_t bound = TT_UPPER;
     int cut = beta;
@@ -437,7 +445,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
 
         int ext;
         if (!searched) ext = threatened ? 1 : 0;
-        else if (key > 999) ext = 0;
+        else if (key >= KEY_SINGLED_OUT) ext = 0;
         else if (!threatened && depth > 2 && prev) {
             if (tactical) ext = -1;
             else ext = in_check || prev_in_check ? -1 : -2;
@@ -459,7 +467,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
             continue;
         }
         moves_made++;
-        if (in_check && is_capture(m) && key >= 1001) ext = -1;
+        if (in_check && is_capture(m) && key > KEY_SINGLED_OUT) ext = -1;
 
         int v = -search_alpha_beta(game, -cut, -alpha, depth - 1 + ext, p + 1);
         if (v > alpha && ext < 0) v = -search_alpha_beta(game, -cut, -alpha, depth - 1, p + 1);
@@ -482,8 +490,8 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
                         game->killer2[p] = game->killer1[p];
                         game->killer1[p] = m;
                     }
-                    if (V > 14999) game->mate_killer[p] = m;
-                    if (is_capture(m) && (key <= 1100 || (m == game->capture_killer2[p] && m != game->capture_killer1[p])) &&
+                    if (V >= SCORE_MATE_BAND) game->mate_killer[p] = m;
+                    if (is_capture(m) && (key <= KEY_GOOD_CAPTURE || (m == game->capture_killer2[p] && m != game->capture_killer1[p])) &&
                         m != game->capture_killer1[p]) {
                         game->capture_killer2[p] = game->capture_killer1[p];
                         game->capture_killer1[p] = m;
@@ -517,18 +525,16 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
 // ---- root ------------------------------------------------------------------------
 
 bool decisive_result;
-const int64_t *root_sort_keys;
 game_end_t game_end_kind;
 int game_end_score;
 bool search_interrupted;
 
-int cmp_root_moves(const void *a, const void *b) {
-    const int64_t ka = root_sort_keys[*static_cast<const int *>(a)];
-    const int64_t kb = root_sort_keys[*static_cast<const int *>(b)];
-    return (kb > ka) - (kb < ka);
-}
-
 namespace {
+
+// Move indices by descending key; equal keys keep their order, on every C library.
+void sort_root_moves(int *order, int n, const int64_t *keys) {
+    std::stable_sort(order, order + n, [keys](int a, int b) { return keys[a] > keys[b]; });
+}
 
 // Per-call tables of the root, one entry per generated move (the root does not nest).
 struct root_table_t {
@@ -573,20 +579,7 @@ int playable_prefix(game_t *game, const move_t *line, int len) {
     board_t *b = &game->board;
     const uint8_t in_check = b->in_check;
     int made = 0;
-    for (; made < len; made++) {
-        move_list_t list;
-        const int side = b->side_to_move;
-        b->in_check = 0;
-        generate_moves(&list, b, side);
-        bool found = false;
-        for (int i = 0; i < list.count && !found; i++) found = list.moves[i] == line[made];
-        if (!found) break;
-        make_move(game, line[made]);
-        if (is_in_check(b, side)) {
-            unmake_move(game);
-            break;
-        }
-    }
+    for (; made < len && is_legal_move(game, line[made]); made++) make_move(game, line[made]);
     for (int k = 0; k < made; k++) unmake_move(game);
     b->in_check = in_check;
     return made;
@@ -680,14 +673,14 @@ bool search_root(game_t *game, int max_depth) {
     game_end_score = 0;
     search_interrupted = false;
 
-    // no game move past history_size, and room for the deepest search path on top
-    if (game->ply >= game->history_size || game->ply + SEARCH_PLIES + 2 > history_capacity(game)) {
-        game_end_kind = END_HISTORY_FULL;
+    // room for the deepest search path; the searches themselves never grow the records
+    if (!reserve_plies(game, game->ply + SEARCH_HEADROOM)) {
+        game_end_kind = END_OUT_OF_MEMORY;
         return false;
     }
 
     // draws by rule
-    if (game->reversible_history[game->ply] > 99) {
+    if (game->plies[game->ply].reversible > 99) {
         game_end_kind = END_FIFTY_MOVES;
         return false;
     }
@@ -706,6 +699,8 @@ bool search_root(game_t *game, int max_depth) {
         for (auto &sides : types)
             for (auto &h : sides) h = 100;
     move_list_t &list = root.list;
+    // a flag a search left set would narrow the root's moves to check evasions
+    board->in_check = is_in_check(board, side);
     generate_moves(&list, board, side);
     const int n = list.count;
     int legal = n;
@@ -724,28 +719,28 @@ bool search_root(game_t *game, int max_depth) {
         const bool illegal = is_in_check(board, side);
         root.gives_check[i] = is_in_check(board, side ^ 1);
         int score = 0;
-        if (!illegal) score = -search_alpha_beta(game, -16000, 16000, 0, 0);
+        if (!illegal) score = -search_alpha_beta(game, -SCORE_MATE, SCORE_MATE, 0, 0);
         unmake_move(game);
         root.subtree[i] = 0;
         root.legal[i] = !illegal;
         if (illegal) {
             legal--;
-            root.key[i] = -16600;
-            root.subtree[i] = -16600;
+            root.key[i] = ROOT_KEY_ILLEGAL;
+            root.subtree[i] = ROOT_KEY_ILLEGAL;
             root.score[i] = 0;
             continue;
         }
         int64_t key = score;
         if (tt_move && m == tt_move) {
             score = tt_score;
-            key = int64_t(tt_score) + 16000;
+            key = int64_t(tt_score) + ROOT_KEY_TABLE_MOVE;
         } else if (is_promotion(m)) {
-            key += rules->value[field_type(move_field(m, move_pickups(m)))] + 1050;
+            key += rules->value[field_type(move_field(m, move_pickups(m)))] + ROOT_KEY_PROMOTION;
         } else if (is_castling(m)) {
-            key += 1000;
+            key += ROOT_KEY_CASTLING;
         } else {
             if (game->ply < 10) key += opening_term(game, m, side);
-            if (is_capture(m)) key += evaluate_exchange(game, m) + 950;
+            if (is_capture(m)) key += evaluate_exchange(game, m) + ROOT_KEY_CAPTURE;
             key += 4 * pst_gain(m);
             if (game->ply < 10) key += draw_random32() & 511;
         }
@@ -758,13 +753,12 @@ bool search_root(game_t *game, int max_depth) {
 
     // order the legal moves; the illegal ones leave the list
     const bool root_in_check = is_in_check(board, side);
-    game->in_check_history[game->ply] = root_in_check;
+    game->plies[game->ply].in_check = root_in_check;
     int kept = 0;
     for (int i = 0; i < n; i++)
         if (root.legal[i]) root.order[kept++] = i;
     legal = kept;
-    root_sort_keys = root.key;
-    std::qsort(root.order, size_t(legal), sizeof(int), cmp_root_moves);
+    sort_root_moves(root.order, legal, root.key);
 
     const int last = max_depth < 60 ? max_depth : 60;
     int best = root.order[0];
@@ -784,7 +778,7 @@ bool search_root(game_t *game, int max_depth) {
             const move_t m = list.moves[idx];
             int lower, upper;
             if (j == 0) {
-                if (prev <= 15000) {
+                if (prev <= SCORE_MATE_BAND) {
                     lower = prev - (d == 1 ? 50 : 8);
                     upper = prev + (d == 1 ? 50 : 8);
                 } else {
@@ -802,26 +796,26 @@ bool search_root(game_t *game, int max_depth) {
             make_move(game, m);
             int s = 0, up = 1, down = 1, k = 0;
             for (;;) {
-                if (upper < -15000 || upper > 15000) upper += up == 1 ? 1 : 2;
-                if (lower < -15000 || lower > 15000) lower -= down == 1 ? 1 : 2;
+                if (upper < -SCORE_MATE_BAND || upper > SCORE_MATE_BAND) upper += up == 1 ? 1 : 2;
+                if (lower < -SCORE_MATE_BAND || lower > SCORE_MATE_BAND) lower -= down == 1 ? 1 : 2;
                 const int v = -search_alpha_beta(game, -upper, -lower, d - r, 0);
-                if (v < -16000 || v > 16000) {
-                    s = -16500;  // the move loses by a rule's illegal outcome
+                if (v < -SCORE_MATE || v > SCORE_MATE) {
+                    s = -SCORE_ILLEGAL;  // the move loses by a rule's illegal outcome
                     break;
                 }
                 s = toward_zero(v);
                 if (search_aborted) break;
                 const bool fail_low = j == 0 && s <= lower;
-                if (k <= 2 && (s < -15000 || s > 15000) && (s > upper || fail_low)) {
-                    lower = s - 2 > -16000 ? s - 2 : -16000;
-                    upper = s + 2 < 16000 ? s + 2 : 16000;
+                if (k <= 2 && (s < -SCORE_MATE_BAND || s > SCORE_MATE_BAND) && (s > upper || fail_low)) {
+                    lower = s - 2 > -SCORE_MATE ? s - 2 : -SCORE_MATE;
+                    upper = s + 2 < SCORE_MATE ? s + 2 : SCORE_MATE;
                     k++;
                     continue;
                 }
                 if (fail_low) {
-                    if (s > 15000) lower = s - 2;
+                    if (s > SCORE_MATE_BAND) lower = s - 2;
                     else {
-                        lower = s - down > -16000 ? s - down : -16000;
+                        lower = s - down > -SCORE_MATE ? s - down : -SCORE_MATE;
                         down *= 100;
                     }
                     game->extra_time = fail_low_extra_time(game);
@@ -829,9 +823,9 @@ bool search_root(game_t *game, int max_depth) {
                     continue;
                 }
                 if (s < upper) break;
-                if (s > 15000) upper = s + d < 16000 ? s + d : 16000;
+                if (s > SCORE_MATE_BAND) upper = s + d < SCORE_MATE ? s + d : SCORE_MATE;
                 else {
-                    upper = s + up < 16000 ? s + up : 16000;
+                    upper = s + up < SCORE_MATE ? s + up : SCORE_MATE;
                     up *= 100;
                 }
                 r = 0;
@@ -865,11 +859,10 @@ bool search_root(game_t *game, int max_depth) {
         if (game->post_output) post_thinking(game, printed, best_score, time_base);
 
         root.subtree[best] = int64_t(moves_made) + 1;
-        root_sort_keys = root.subtree;
-        std::qsort(root.order, size_t(legal), sizeof(int), cmp_root_moves);
+        sort_root_moves(root.order, legal, root.subtree);
 
-        if (best_score > 14999 || best_score < -14999) {
-            const int plies = 16000 - (best_score < 0 ? -best_score : best_score);
+        if (is_mate_score(best_score)) {
+            const int plies = SCORE_MATE - (best_score < 0 ? -best_score : best_score);
             mate_distance = mate_distance < 0 || plies < mate_distance ? plies : mate_distance;
             if (d >= mate_distance || game->pv_length[0] == mate_distance) break;
         }

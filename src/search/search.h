@@ -17,7 +17,6 @@ extern bool search_aborted;
 extern uint64_t node_count;
 extern uint64_t moves_made;
 extern bool decisive_result;
-extern const int64_t *root_sort_keys;
 
 // Why the last search_root found no move to play.
 enum game_end_t {
@@ -28,7 +27,7 @@ enum game_end_t {
     END_FLAG,
     END_ONLY_ROYALS,    // nothing but royal pieces on the board: a draw
     END_BARE_ROYAL,
-    END_HISTORY_FULL,   // the game record has no room for another search
+    END_OUT_OF_MEMORY,  // the game record could not grow for another search
 };
 extern game_end_t game_end_kind;
 // Score of that end for the side to move (its sign names the winner of a decisive end).
@@ -40,5 +39,3 @@ extern bool search_interrupted;
 int search_quiescence(game_t *game, int alpha, int beta, int qdepth, int ply);
 int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply);
 bool search_root(game_t *game, int max_depth);
-// Orders move indices by descending root_sort_keys (for the library sort).
-int cmp_root_moves(const void *a, const void *b);

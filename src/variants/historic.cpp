@@ -24,8 +24,8 @@ game_t *setup_shatranj() {
     set_value_by_letter(game, 'p', 100);
     finish_variant_setup(game);
     replace_string(&game->start_fen, "rnekfenr/pppppppp/8/8/8/8/PPPPPPPP/RNEKFENR w - -");
-    game->rules.stalemate_score = -16000;
-    game->rules.bare_royal_score = -16000;
+    game->rules.stalemate_score = -SCORE_MATE;
+    game->rules.bare_royal_score = -SCORE_MATE;
     replace_string(&game->variant_name, "Shatranj");
     return game;
 }
@@ -94,7 +94,7 @@ game_t *setup_burmese() {
 
     replace_string(&game->start_fen, "8/8/4pppp/pppp4/4PPPP/PPPP4/8/8[KFRREENNkfrreenn] w - - 0 1");
     replace_string(&game->piece_string, "(PN.R.FE..............Kpn.r.fe..............k)");
-    rules->stalemate_score = 16000;
+    rules->stalemate_score = SCORE_MATE;
     game->board.rule_flags |= RF_DROPS_FIRST;
     replace_string(&game->variant_name, "Burmese chess");
     return game;
@@ -164,8 +164,8 @@ game_t *setup_xiangqi() {
     finish_variant_setup(game);
     game->board.rule_flags |= RF_TABOO;
     // The stalemated side loses, as in the real game.
-    game->rules.stalemate_score = -16000;
-    game->rules.repetition_score = -16500;
+    game->rules.stalemate_score = -SCORE_MATE;
+    game->rules.repetition_score = -SCORE_ILLEGAL;
     store_strings(game, "rheakaehr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RHEAKAEHR w - - 0 1", nullptr,
                   "Chinese Chess (XiangQi)");
     return game;

@@ -1,6 +1,8 @@
 // The skeleton every variant set-up follows, and orthodox chess.
 #include "variants/setup.h"
 
+#include <algorithm>
+
 #include "board/castle.h"
 #include "board/geometry.h"
 #include "board/pieces.h"
@@ -10,7 +12,8 @@
 #include "search/evaltables.h"
 #include "search/ttable.h"
 
-int piece_sort_key[16];
+// Added to a royal type's value so it sorts after every other type.
+constexpr int ROYAL_SORT_BONUS = 16000;
 
 game_t *new_variant_record() {
     game_t *game = allocate_game();
@@ -21,12 +24,12 @@ game_t *new_variant_record() {
     game->board.drop_mask.w128[0] = bitboard128_t(~0ull, ~0ull);
     game->board.drop_mask.w128[1] = bitboard128_t(~0ull, ~0ull);
     rules_t &r = game->rules;
-    r.checkmate_score = -16000;
+    r.checkmate_score = -SCORE_MATE;
     r.stalemate_score = 0;
     r.repetition_score = 0;
     r.bare_royal_score = 0;
-    r.no_pieces_score = -16000;
-    r.flag_score = -16000;
+    r.no_pieces_score = -SCORE_MATE;
+    r.flag_score = -SCORE_MATE;
     // no pawn type until the analysis names one (type 0 is a real piece)
     r.pawn_type[0] = r.pawn_type[1] = -1;
     game->tt_size = DEFAULT_TT_ENTRIES;
@@ -59,28 +62,16 @@ bool set_value_by_letter(game_t *game, char letter, int16_t value) {
     return true;
 }
 
-int cmp_piece_values(const void *a, const void *b) {
-    return piece_sort_key[*static_cast<const int32_t *>(a)] - piece_sort_key[*static_cast<const int32_t *>(b)];
-}
-
-// Insertion sort: equal keys keep type order, which qsort does not promise.
-static void sort_value_order(int32_t *order, int n) {
-    for (int i = 1; i < n; i++) {
-        int32_t t = order[i];
-        int j = i;
-        for (; j > 0 && cmp_piece_values(&order[j - 1], &t) > 0; j--) order[j] = order[j - 1];
-        order[j] = t;
-    }
-}
-
 void finish_analysis(game_t *game) {
     rules_t &r = game->rules;
     int n = r.num_types < 0 ? 0 : r.num_types > MAX_TYPES ? MAX_TYPES : r.num_types;
+    // royal types sort last whatever their value; equal keys keep type order
+    int key[MAX_TYPES];
     for (int t = 0; t < n; t++) {
-        piece_sort_key[t] = r.value[t] + ((r.flags[t] & PF_ROYAL) ? 16000 : 0);
+        key[t] = r.value[t] + ((r.flags[t] & PF_ROYAL) ? ROYAL_SORT_BONUS : 0);
         r.value_order[t] = t;
     }
-    sort_value_order(r.value_order, n);
+    std::stable_sort(r.value_order, r.value_order + n, [&key](int32_t a, int32_t b) { return key[a] < key[b]; });
     analyse_piece_types(game);
     derive_eval_parameters(game);
 }

@@ -5,14 +5,11 @@
 #include "board/game.h"
 #include "board/movedesc.h"
 
-extern int piece_sort_key[16];
-
 game_t *new_variant_record();
 void reset_piece_slots();
 // Zones are 128-bit slots whose low half is the 64-bit set on 64-bit boards.
 bool set_special_by_letter(game_t *game, char letter, bitboard128_t zone, move_desc_t descriptor);
 bool set_value_by_letter(game_t *game, char letter, int16_t value);
-int cmp_piece_values(const void *a, const void *b);
 void finish_variant_setup(game_t *game);
 // The finishing steps in pieces, for set-ups that insert steps of their own:
 // value order, analysis and evaluation parameters; then the king-safety curve

@@ -11,6 +11,7 @@
 #include "board/geometry.h"
 #include "board/pieces.h"
 #include "board/regular_file.h"
+#include "board/text.h"
 #include "variants/setup.h"
 
 char *config_path = nullptr;
@@ -24,13 +25,6 @@ constexpr size_t LINE_SIZE = 4096;   // longer lines are read as several
 constexpr size_t MAX_ZONES = 128;
 constexpr size_t PIECE_STRING_MAX = 49;
 constexpr const char *DEFAULT_PIECE_STRING = "(PNBRQFEACWMOHIJGDVLSUKpnbrqfeacwmohijgdvlsuk)";
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-const char *skip_blanks(const char *p) {
-    while (is_blank(*p)) p++;
-    return p;
-}
-bool begins(const char *line, const char *key) { return std::strncmp(line, key, std::strlen(key)) == 0; }
 
 // Comment cut at '#', end at the newline, trailing white space removed; the
 // first character always stays, so a line of blanks is not an empty line.
@@ -55,23 +49,6 @@ void replace_owned(char **slot, char *text) {
     *slot = text;
 }
 
-// A whole number as "%d" reads it (white space, a sign, digits), clamped to
-// 32 bits; false when there are no digits.
-bool read_number(const char *&p, int64_t *out) {
-    const char *s = p;
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
-    bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    if (*s < '0' || *s > '9') return false;
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; s++)
-        if (v <= INT32_MAX) v = v * 10 + (*s - '0');
-    if (v > INT32_MAX) v = INT32_MAX;
-    *out = negative ? -v : v;
-    p = s;
-    return true;
-}
-
 // The square a name ("%c%d": file letter, rank from 1) stands for on the
 // current board; -1 for a name off the board or no name at all.
 int parse_square(const char *p) {
@@ -79,7 +56,7 @@ int parse_square(const char *p) {
     int file = static_cast<unsigned char>(*p) - 'a';
     p++;
     int64_t rank;
-    if (!read_number(p, &rank)) return -1;
+    if (!read_number(p, INT32_MAX, &rank)) return -1;
     if (file < 0 || file >= board_width || rank < 1 || rank > board_height) return -1;
     return file + int(rank - 1) * board_width;
 }
@@ -163,11 +140,10 @@ move_desc_t compile(const char *text) {
 int16_t clamp16(int32_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 bool read_board(loader_t *ld, const char *value) {
-    const char *p = value;
     int64_t w, h;
-    if (!read_number(p, &w) || *p != 'x') return false;
-    p++;
-    if (!read_number(p, &h)) return false;
+    const char *p = read_number(value, INT32_MAX, &w);
+    if (!p || *p != 'x') return false;
+    if (!read_number(p + 1, INT32_MAX, &h)) return false;
     if (w < 1 || w > 16 || h < 1 || h > 16 || (w <= 7 && h <= 7) || w * h > MAX_SQUARES) return false;
     init_board_geometry(ld->game, int(w), int(h));
     reset_piece_slots();
@@ -263,8 +239,8 @@ void read_rule(game_t *game, const char *value) {
     // outcome index: loss, win, draw, illegal
     int outcome = std::strstr(value, "loss") ? 0 : std::strstr(value, "win") ? 1 : std::strstr(value, "draw") ? 2
                   : std::strstr(value, "illegal") ? 3 : -1;
-    static const int16_t usual[4] = {16000, -16000, 0, 16500};
-    static const int16_t bare[4] = {-16000, 16000, 0, 16500};
+    static const int16_t usual[4] = {SCORE_MATE, -SCORE_MATE, 0, SCORE_ILLEGAL};
+    static const int16_t bare[4] = {-SCORE_MATE, SCORE_MATE, 0, SCORE_ILLEGAL};
     int16_t *score = nullptr;
     const int16_t *table = usual;
     if (begins(value, "checkmate")) score = &r.checkmate_score;
@@ -328,8 +304,7 @@ bool handle_line(loader_t *ld, const char *line) {
         if (ld->piece_open) ld->piece.flags |= read_flags(value_of("Flags:"));
     } else if (begins(line, "Value:")) {
         int64_t v;
-        const char *p = value_of("Value:");
-        if (ld->piece_open && read_number(p, &v)) ld->piece.value = int32_t(v);
+        if (ld->piece_open && read_number(value_of("Value:"), INT32_MAX, &v)) ld->piece.value = int32_t(v);
     } else if (begins(line, "Rule:")) {
         read_rule(game, value_of("Rule:"));
     }
