@@ -685,6 +685,8 @@ TEST(VariantFilePerft, OverlappingMovesAreGeneratedOnce) {
         {"4k3/8/8/2d5/3F4/8/8/4K3 w - - 0 1", 16},
         {"4k3/8/8/8/3D4/8/8/4K3 w - - 0 1", 11},
         {"4k3/8/8/8/3D4/3d4/8/4K3 w - - 0 1", 9},
+        {"4k3/8/8/8/8/8/3S4/4K3 w - - 0 1", 6},
+        {"4k3/8/8/8/8/3s4/3S4/4K3 w - - 0 1", 5},
     };
     game_ptr g = load(PIECES.c_str(), "Overlapping Lines");
     ASSERT_NE(g, nullptr);
@@ -696,6 +698,17 @@ TEST(VariantFilePerft, OverlappingMovesAreGeneratedOnce) {
             for (int j = i + 1; j < list.count; j++) EXPECT_NE(list.moves[i], list.moves[j]) << c.fen;
         EXPECT_EQ(perft_count(g.get(), 1), c.depth1) << c.fen;
     }
+    // the double step both a plain and a special step give keeps the special flags
+    parse_fen(g.get(), "4k3/8/8/8/8/8/3S4/4K3 w - - 0 1");
+    move_list_t list;
+    generate_moves(&list, &g->board, 0);
+    int double_steps = 0;
+    for (int i = 0; i < list.count; i++)
+        if (move_from(list.moves[i]) == 11 && move_to(list.moves[i]) == 27) {  // d2d4
+            double_steps++;
+            EXPECT_TRUE(list.moves[i] & MOVE_SET_EP);
+        }
+    EXPECT_EQ(double_steps, 1);
 }
 
 // ---- through the real binary ----------------------------------------------------------

@@ -102,6 +102,18 @@ template <class BB> BB special_step_targets(move_desc_t special, const BB &from,
     return targets;
 }
 
+// A special step that a plain step of the piece already gave is that one move,
+// with the special step's flags (it may set the en-passant square).
+inline bool merge_special_step(move_list_t *list, int from, int n, move_t word, move_t flags) {
+    constexpr move_t flag_bits = MOVE_IRREVERSIBLE | MOVE_KEEP_SIDE | MOVE_SET_EP;
+    for (int i = from; i < n; i++)
+        if ((list->moves[i] & ~flag_bits) == word) {
+            list->moves[i] |= flags;
+            return true;
+        }
+    return false;
+}
+
 // Steps and lines of one piece may overlap: a target that a step already gave
 // as a plain move (not only as promotions) is not given again.
 template <class BB>
@@ -159,6 +171,7 @@ void generate(move_list_t *list, const board_t *board, const BB &from, const BB 
         const uint8_t flags = rules->flags[t];
         const move_desc_t move = rules->move[t], capture = rules->capture[t], special = rules->special[t];
         const BB type_ep = (flags & PF_TAKE_EP) ? ep : BB{};
+        const int type_start = n;
 
         if (move & MD_STEP) {
             step_desc_t steps = step_desc[md_step_slot(move)];
@@ -185,17 +198,22 @@ void generate(move_list_t *list, const board_t *board, const BB &from, const BB 
             const BB zone = rules->special_zone.at<BB>(t);
             if (bb_any(group & zone)) {
                 step_desc_t steps = step_desc[md_step_slot(special)];
+                const step_desc_t plain_steps = (move & MD_STEP) ? step_desc[md_step_slot(move)] : 0;
                 move_t word_flags = ((flags & PF_SET_EP) ? MOVE_SET_EP : 0) | ((flags & PF_NO_RETURN) ? MOVE_IRREVERSIBLE : 0);
                 for (step_desc_t rest = steps & 0xffffff; rest;) {
                     int d = next_step_direction(rest);
                     int count = (steps >> (3 * d)) & 7;
+                    // a plain step as long reaches the same square along the same path
+                    const bool overlaps = int((plain_steps >> (3 * d)) & 7) >= count;
                     BB s = group & zone;
                     for (int k = 0; k < count && bb_any(s); k++) s = step_set(s, d) & empty;
                     BB targets = s & to;
                     int back = count * geo<BB>::delta(d);
                     while (bb_any(targets)) {
                         int target = bb_pop(targets);
-                        list_append(list, n, encode_quiet(t, side, target - back, t, target) | word_flags);
+                        const move_t word = encode_quiet(t, side, target - back, t, target);
+                        if (!overlaps || !merge_special_step(list, type_start, n, word, word_flags))
+                            list_append(list, n, word | word_flags);
                     }
                 }
             }
