@@ -16,14 +16,11 @@ inline bitboard64_t line_through64(int l, int s) {
     }
 }
 
-// The capture descriptor of the piece on s; zoned_types: the types that
-// capture by their special movement inside its zone.
-template <class BB, bool FULL> inline move_desc_t capture_of(const board_t *board, unsigned zoned_types, int s) {
-    const rules_t *r = board->rules;
-    int t = board->piece_at[s];
-    if constexpr (FULL)
-        if (((zoned_types >> t) & 1) && bb_has(r->special_zone.at<BB>(t), s)) return r->special[t];
-    return r->capture[t];
+// The capture descriptor of the piece on s.
+template <class BB, bool FULL> inline move_desc_t capture_of(const board_t *board, int s) {
+    const int t = board->piece_at[s];
+    if constexpr (FULL) return capture_desc_at<BB>(board->rules, t, s);
+    return board->rules->capture[t];
 }
 
 template <class BB> bool full_check(const board_t *board, int side);
@@ -45,7 +42,6 @@ template <class BB, bool FULL> bool in_check(const board_t *board, int side) {
     if (bb_empty(enemies)) return false;
     const BB occ = board->side_pieces.at<BB>(0) | board->side_pieces.at<BB>(1);
     const rules_t *rules = board->rules;
-    const unsigned zoned_types = FULL ? rules->special_capture_types : 0;
 
     BB attacked{};
     if (board->rule_flags & RF_TABOO) {
@@ -72,7 +68,7 @@ template <class BB, bool FULL> bool in_check(const board_t *board, int side) {
         kinds |= K;
         if (K & MD_STEP) attacked |= step_attack_set<BB>(step_desc[md_step_slot(K)], group, occ);
         BB plain = group;
-        if (FULL && ((zoned_types >> t) & 1)) {
+        if (FULL && captures_by_special(rules, t)) {
             BB zoned = group & rules->special_zone.at<BB>(t);
             plain &= ~zoned;
             if (bb_any(zoned)) attacked |= special_zone_captures<BB, true>(rules, t, zoned, other, occ);
@@ -100,12 +96,12 @@ template <class BB, bool FULL> bool in_check(const board_t *board, int side) {
         if (kinds & slide_bit) {
             BB first = line_set<BB, KIND_SLIDE_CAPTURE>(slide_bit, k, occ) & enemies;
             while (bb_any(first))
-                if (capture_of<BB, FULL>(board, zoned_types, bb_pop(first)) & slide_bit) return true;
+                if (capture_of<BB, FULL>(board, bb_pop(first)) & slide_bit) return true;
         }
         if (kinds & hop_bit) {
             BB second = line_set<BB, KIND_HOP_CAPTURE>(slide_bit, k, occ) & enemies;
             while (bb_any(second))
-                if (capture_of<BB, FULL>(board, zoned_types, bb_pop(second)) & hop_bit) return true;
+                if (capture_of<BB, FULL>(board, bb_pop(second)) & hop_bit) return true;
         }
     }
     return false;

@@ -78,7 +78,6 @@ static char *read_search_line() {
     return search_input_buffer;
 }
 
-
 // Lines that change nothing the search uses: they wait for the loop without
 // cutting the search short. Told by the first word, as a FEN may hold "bk".
 static bool leaves_search_alone(const char *line) {
