@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "board/legal.h"
+#include "board/move.h"
+#include "board/geometry.h"
 #include "driver.h"
+#include "frontend/frontend.h"
+#include "support/game_fixture.h"
+#include "variants/builtin.h"
 
 namespace {
 
@@ -202,6 +208,76 @@ TEST(DropText, CarriesThePieceLetter) {
         s.run({"force", "undo"});
         EXPECT_FALSE(has(s.run({move.substr(5)}), "Illegal")) << move;
         EXPECT_FALSE(has(s.run({"undo", "P@d3"}), "Illegal"));
+    }
+}
+
+// The thinking lines name the pieces as moves do: in the GUI's letters in
+// xboard mode, in the engine's at the console. In each position one capture
+// is plainly best.
+TEST(GuiLetters, ThinkingLinesWriteTheLettersOfTheMode) {
+    struct row_t {
+        bool xboard;
+        const char *variant, *fen, *shown, *not_shown;
+    } rows[] = {
+        {true, "shatranj", "4k3/8/8/8/8/4r3/8/2B1K3 w - - 0 1", " Bc1xe3 ", "Ec1xe3"},
+        {false, "shatranj", "4k3/8/8/8/8/4r3/8/2E1K3 w - - 0 1", " Ec1xe3 ", "Bc1xe3"},
+        {true, "knightmate", "4k3/8/8/8/8/8/3q4/4M1K1 w - - 0 1", " Me1xd2 ", "Ke1xd2"},
+        {false, "knightmate", "4n3/8/8/8/8/8/3q4/4K1N1 w - - 0 1", " Ke1xd2 ", "Me1xd2"},
+    };
+    for (const auto &row : rows) {
+        Session s(row.xboard);
+        s.run({std::string("variant ") + row.variant, "force", std::string("setboard ") + row.fen, "post", "sd 3"});
+        const size_t mark = s.e.output().size();
+        s.e.send("go");
+        EXPECT_FALSE(s.answer().empty()) << row.fen;
+        const std::string thinking = s.e.output().substr(mark);
+        EXPECT_TRUE(has(thinking, row.shown)) << row.fen << "\n" << thinking;
+        EXPECT_FALSE(has(thinking, row.not_shown)) << row.fen << "\n" << thinking;
+    }
+}
+
+// Grand chess: a pawn that enters its zone and stays a pawn is written, and
+// read, with the pawn's letter behind it in xboard mode, since the GUI takes
+// the move without a letter for a promotion to a queen.
+TEST(GuiLetters, GrandPawnStayingInTheZoneCarriesItsLetter) {
+    start_tables();
+    const uint8_t saved_mode = xboard_mode;
+    const setup_fn saved_setup = current_setup;
+    current_setup = setup_grand;
+    game_ptr g = new_game(setup_grand, "k9/10/10/5P4/3P6/10/10/10/10/K9 w - - 0 1");
+    ASSERT_TRUE(g);
+    move_list_t list;
+    generate_legal_moves(&list, g.get());
+    const int f7 = 6 * board_width + 5, f8 = 7 * board_width + 5, d6 = 5 * board_width + 3, d7 = 6 * board_width + 3;
+    const auto letter_of = [&](int from, int to, bool promotion) {
+        for (int i = 0; i < list.count; i++) {
+            move_t m = list.moves[i];
+            if (move_from(m) == from && move_to(m) == to && is_promotion(m) == promotion) return int(gui_stay_letter(g.get(), m));
+        }
+        return -1;
+    };
+    xboard_mode = 1;
+    EXPECT_EQ(letter_of(f7, f8, false), 'p');
+    EXPECT_EQ(letter_of(f7, f8, true), 0);   // a promotion has its own letter
+    EXPECT_EQ(letter_of(d6, d7, false), 0);  // outside the zone
+    xboard_mode = 0;
+    EXPECT_EQ(letter_of(f7, f8, false), 0);
+    current_setup = setup_capablanca;  // another GUI reading
+    xboard_mode = 1;
+    EXPECT_EQ(letter_of(f7, f8, false), 0);
+    xboard_mode = saved_mode;
+    current_setup = saved_setup;
+
+    // the GUI's move with the pawn letter keeps the pawn; no letter means the same
+    struct row_t {
+        const char *move, *shown;
+    } rows[] = {{"f6f7p", " f7-f8"}, {"f6f7", " f7-f8"}, {"f6f7q", "Qf7-"}};
+    for (const auto &row : rows) {
+        Session s(true);
+        s.run({"variant grand", "force", "setboard k9/10/10/5P4/10/10/10/10/10/K9 w - - 0 1"});
+        EXPECT_FALSE(has(s.run({row.move}), "Illegal")) << row.move;
+        const std::string moves = s.run({"a9a8", "moves"});
+        EXPECT_TRUE(has(moves, row.shown)) << row.move << "\n" << moves;
     }
 }
 

@@ -50,7 +50,7 @@ TEST(ProtocolHandshake, ProtoverSendsSevenFeatureLines) {
                             "nps=1 myname=\"Zelvo $Rev: 463 $\" myversion=\"[$Rev: 463 $ Jan 23 2012] ") +
                 LABEL + "\"\n";
     expected += "feature variants=\"normal,berolina,spartan,amazon,knightmate,maharaja,makruk,shatranj,fischerandom,"
-                "seirawan,capablanca,gothic,10x8+0_janus,caparandom,courier,xiangqi,grand,10x8+0_fairy,10x10+0_fairy,"
+                "seirawan,capablanca,gothic,janus,10x8+0_janus,caparandom,courier,xiangqi,grand,10x8+0_fairy,10x10+0_fairy,"
                 "9x9+0_fairy,8x8+2_fairy,fairy\"\n";
     for (const std::string &l : OPTION_LINES) expected += l + "\n";
     expected += "feature done=1\n";
@@ -79,7 +79,7 @@ TEST(ProtocolHandshake, VariantsListsEveryName) {
     std::vector<std::string> expected = {
         "normal",       "berolina",     "spartan",       "amazon",   "knightmate", "maharaja",
         "makruk",       "shatranj",     "fischerandom",  "seirawan", "capablanca", "gothic",
-        "10x8+0_janus", "caparandom",   "courier",       "xiangqi",  "grand",      "Normal (8x8)",
+        "janus",        "10x8+0_janus", "caparandom",   "courier",       "xiangqi",  "grand",      "Normal (8x8)",
         "Amazon (8x8)", "Grand (10x10)", "Indian Grand (10x10)", "Maharaja (8x8)", "Pocket Knight (8x8+1)",
     };
     EXPECT_EQ(lines_after(e, "#[-]>"), expected);
@@ -166,6 +166,7 @@ TEST(ProtocolHandshake, FindSetupByName) {
         {"berolina", setup_berolina},
         {"pocketknight", setup_pocket_knight},
         {"knightmate", setup_knightmate},
+        {"janus", setup_janus},
         {"10x8+0_janus", setup_janus},
         {"caparandom", setup_capablanca},
         {"burmese", setup_burmese},

@@ -94,8 +94,9 @@ TEST_F(Play, ResultLines) {
         {{"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"},
          "1/2-1/2 {Draw by repetition rule}"},
         {{"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1"}, "1/2-1/2 {Insufficient material}"},
-        // a bare king loses in shatranj: the winner follows the rule's score (last: the variant stays)
-        {{"variant shatranj", "force", "setboard 4k3/8/8/8/8/8/3R4/4K3 b - - 0 1"}, "1-0 {White mates}"},
+        // a bare king that could not bare back loses in shatranj: the winner follows the
+        // rule's score (last: the variant stays)
+        {{"variant shatranj", "force", "setboard 4k3/8/8/8/8/8/3R4/4K3 w - - 0 1"}, "1-0 {White mates}"},
     };
     for (const auto &c : cases) {
         e.send("new");
@@ -103,6 +104,37 @@ TEST_F(Play, ResultLines) {
         for (const auto &command : c.commands) e.send(command);
         e.send("go");
         EXPECT_EQ(answer(), c.result);
+    }
+}
+
+// Shatranj's bare king loses only when it cannot bare the other king back at
+// once: to move, it plays its move, and claims nothing.
+TEST_F(Play, BareKingToMoveHasItsReply) {
+    struct {
+        const char *fen;  // in xboard's letters: Q is the ferz
+        const char *move;
+        bool loses;  // the search's score says so
+    } cases[] = {
+        {"1Qk5/8/8/8/8/8/6K1/8 b - - 0 4", "move c8b8", false},
+        {"4k3/8/8/8/8/8/3R4/4K3 b - - 0 1", "move ", true},
+    };
+    for (const auto &c : cases) {
+        e.send("variant shatranj");
+        e.send("force");
+        e.send(std::string("setboard ") + c.fen);
+        e.send("post");
+        e.send("sd 4");
+        sync();
+        e.clear_output();
+        e.send("go");
+        const std::string move = answer();
+        EXPECT_EQ(move.rfind(c.move, 0), 0u) << c.fen << ": " << move;
+        const auto lines = thinking_lines(e);
+        ASSERT_FALSE(lines.empty()) << c.fen;
+        int depth = 0, score = 0;
+        std::sscanf(lines.back().c_str(), "%d %d", &depth, &score);
+        EXPECT_EQ(score <= -15000, c.loses) << lines.back();
+        e.send("force");
     }
 }
 

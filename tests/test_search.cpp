@@ -114,14 +114,18 @@ TEST_F(Search, VariantScoresDecideTheWinner) {
     EXPECT_TRUE(decisive_result);
     EXPECT_LT(game_end_score, 0);
 
-    // a bare king loses, or wins, by the rule's score
+    // a king bare after its own move loses, or wins, by the rule's score (the
+    // bare side's); a bare king to move still has its move
     for (int score : {-16000, 16000}) {
-        load("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
+        load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
         game->rules.bare_royal_score = int16_t(score);
         EXPECT_FALSE(search_root(game, 10));
         EXPECT_EQ(game_end_kind, END_BARE_ROYAL);
         EXPECT_TRUE(decisive_result);
-        EXPECT_EQ(game_end_score, score);
+        EXPECT_EQ(game_end_score, -score);
+        load("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
+        game->rules.bare_royal_score = int16_t(score);
+        EXPECT_TRUE(search_root(game, 3));
     }
 
     // white has reached its flag square: black, to move, has lost

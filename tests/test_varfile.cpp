@@ -751,7 +751,7 @@ TEST(VariantFileProtocol, CommandLineFileIsOfferedAndPlayed) {
     std::vector<std::string> names = lines_between_pongs(e, "1", "2");
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.back(), "File Capablanca");
-    EXPECT_EQ(names.size(), 17u + 6u + 1u);
+    EXPECT_EQ(names.size(), 18u + 6u + 1u);
 
     // in xboard mode a file variant is chosen through the fairy option
     e.send("option Variant fairy selects=File Capablanca");
@@ -963,4 +963,121 @@ TEST(VariantFileProtocol, FlagRuleOfTheFileEndsTheGame) {
     EXPECT_EQ(e.wait_line("1-0"), "1-0 {White mates}");
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
+}
+
+namespace {
+
+// The thinking line's score, or 0 for a line that is none.
+int thinking_score(const std::string &line) {
+    int depth = 0, score = 0;
+    return std::sscanf(line.c_str(), "%d %d", &depth, &score) == 2 ? score : 0;
+}
+
+}  // namespace
+
+// A file's "loneking loss" rule on a 10x8 board: a bare king to move may bare
+// the other king back; one that cannot loses in the search's score, and the
+// side whose opponent is bare after its move has won.
+TEST(VariantFileProtocol, BareKingRuleOfTheFileGivesTheBareKingItsReply) {
+    temp_file f("Variant: Bare Ten\nBoard: 10x8\nFEN: \"4k5/10/10/10/10/10/10/R3K5 w - - 0 1\"\n"
+                "Rule: loneking loss\n" +
+                KING + "Piece: Ferz\nMove: leap (1,1)\nSymbol: \"F\", \"F,f\"\n" +
+                "Piece: Rook\nMove: slide (H,V)\nSymbol: \"R\", \"R,r\"\n");
+    const struct {
+        const char *fen;
+        const char *answer;
+        bool loses;  // the last thinking line's score
+    } cases[] = {
+        {"1Fk7/10/10/10/10/10/6K3/10 b - - 0 1", "move c8b8", false},
+        {"4k5/10/10/10/10/10/3R6/4K5 b - - 0 1", "move ", true},
+        {"4k5/10/10/10/10/10/3R6/4K5 w - - 0 1", "1-0 {White mates}", false},
+    };
+    for (const auto &c : cases) {
+        EngineProcess e({f.path()});
+        e.send("prompt off");
+        e.send("variant Bare Ten");
+        e.send("force");
+        e.send(std::string("setboard ") + c.fen);
+        e.send("post");
+        e.send("sd 4");
+        e.send("go");
+        EXPECT_NE(e.wait_line(c.answer, 30), "") << c.fen << ": " << e.output();
+        // a move, and no claim before it
+        if (c.answer[0] == 'm') {
+            EXPECT_EQ(e.output().find(" mates}"), std::string::npos) << e.output();
+        }
+        int last = 0;
+        for (const auto &l : e.lines())
+            if (thinking_score(l)) last = thinking_score(l);
+        EXPECT_EQ(last <= -15000, c.loses) << c.fen << ": " << e.output();
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0);
+    }
+}
+
+// Boards of more than ten ranks in xboard mode: ranks are numbers counted from
+// 0, and every square the engine writes, in "moves" and in its move lines, is
+// read back as the same square.
+TEST(VariantFileProtocol, TallBoardsReadBackTheirOwnSquares) {
+    const std::string rook = "Piece: Rook\nMove: slide (H,V)\nSymbol: \"R\", \"R,r\"\n";
+    temp_file f("Variant: Tall\nBoard: 8x16\nFEN: \"r3k2r/8/8/8/8/8/8/8/8/8/8/8/8/8/8/R3K2R w - - 0 1\"\n" + KING + rook +
+                "\nVariant: Square Eleven\nBoard: 11x11\n"
+                "FEN: \"r4k4r/11/11/11/11/11/11/11/11/11/R4K4R w - - 0 1\"\n" +
+                KING + rook);
+    const struct {
+        const char *name, *typed, *then, *not_then;  // a typed move, an entry of "moves" after it and one not there
+    } cases[] = {
+        {"Tall", "a0a12", "Ra15xa12 ", "Ra15xa0 "},
+        {"Square Eleven", "a0a10", "Kf10-f9 ", "Ra10-"},  // takes the rook on a10
+    };
+    for (const auto &c : cases) {
+        EngineProcess e({f.path()});
+        e.send("xboard");
+        e.send(std::string("option Variant fairy selects=") + c.name);
+        e.send("variant fairy");
+        e.send("force");
+        e.send(c.typed);
+        e.send("moves");
+        const std::string after = e.wait_line(c.then);
+        ASSERT_NE(after, "") << c.name << ": " << e.output();
+        EXPECT_EQ(after.find(c.not_then), std::string::npos) << after;
+        e.send("undo");
+
+        // every entry of "moves", typed back as coordinates, is played
+        e.send("moves");
+        const std::string listed = e.wait_line("Ra0-");
+        std::vector<std::string> typed;
+        for (size_t at = 0; at < listed.size();) {
+            size_t end = listed.find(' ', at);
+            std::string entry = listed.substr(at, end - at);
+            at = end == std::string::npos ? listed.size() : end + 1;
+            if (entry.size() < 5) continue;
+            std::string text = entry.substr(1);
+            text.erase(text.find_first_of("-x"), 1);
+            typed.push_back(text);
+        }
+        EXPECT_GT(typed.size(), 20u) << listed;
+        for (const auto &t : typed) {
+            e.send(t);
+            e.send("undo");
+        }
+
+        // and so is each move line of the engine's own
+        e.send("sd 2");
+        e.send("go");
+        const std::string white = e.wait_line("move ", 30);
+        e.send("go");
+        const std::string black = e.wait_line("move ", 30);
+        ASSERT_FALSE(white.empty() || black.empty()) << e.output();
+        e.send("force");
+        e.send("undo");
+        e.send("undo");
+        e.send(white.substr(5));
+        e.send(black.substr(5));
+        e.send("ping 1");
+        ASSERT_NE(e.wait_line("pong 1"), "");
+        EXPECT_EQ(e.output().find("Illegal move"), std::string::npos) << c.name << ": " << e.output();
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0);
+    }
 }

@@ -17,6 +17,15 @@ namespace {
 
 char long_text[256];
 char short_text[256];
+char thinking_text[256];
+// the letters set_thinking_letters was given, in use while format_move_thinking writes
+char thinking_from[17], thinking_to[17];
+bool thinking_letters = false;
+
+char text_letter(char c) {
+    const char *at = thinking_letters && c ? std::strchr(thinking_from, c) : nullptr;
+    return at ? thinking_to[at - thinking_from] : c;
+}
 
 // A square of a move that lies off the board has no name.
 const char *name_of(int square) {
@@ -33,7 +42,9 @@ uint32_t mover_field(move_t m) {
     return move_field(m, 0);
 }
 
-char promotion_letter(move_t m) { return is_promotion(m) ? piece_letters[field_type(move_field(m, move_pickups(m)))] : 0; }
+char promotion_letter(move_t m) {
+    return is_promotion(m) ? text_letter(piece_letters[field_type(move_field(m, move_pickups(m)))]) : 0;
+}
 
 // A castling is named by the side of the king its rook stands on: the king
 // may end where it started, so its own move cannot tell the two apart.
@@ -50,7 +61,8 @@ bool format_special(char *buf, move_t m) {
     }
     if (pickups == 0) {
         if (drops == 1)
-            std::snprintf(buf, 256, "%c@%s", drop_letters[field_type(move_field(m, 0))], name_of(field_square(move_field(m, 0))));
+            std::snprintf(buf, 256, "%c@%s", text_letter(drop_letters[field_type(move_field(m, 0))]),
+                          name_of(field_square(move_field(m, 0))));
         else buf[0] = 0;
         return true;
     }
@@ -73,23 +85,19 @@ char resolve_letter(const game_t *game, char c, int side) {
 }
 
 // Reads the square at text[*pos] and moves *pos behind it; -1 when the text
-// names no square of the board. The rank is one character counted from base,
-// except that the console shows the ranks of a board of ten or more as one or
-// two digits ("e10"), so it reads them back that way.
-int read_square(const char *text, size_t len, size_t *pos, char base, bool gui_names) {
+// names no square of the board. The rank is a number as the names write it:
+// counted from 0 where the GUI's names do (base '0'), else from 1; a number
+// with a leading zero is no rank.
+int read_square(const char *text, size_t len, size_t *pos, char base) {
     size_t i = *pos;
     if (i + 2 > len) return -1;
-    int f = text[i] - 'a', r;
-    if (gui_names || board_height < 10) {
-        r = text[i + 1] - base;
-        i += 2;
-    } else {
-        if (text[i + 1] < '1' || text[i + 1] > '9') return -1;
-        r = text[i + 1] - '0';
-        i += 2;
-        if (i < len && std::isdigit(static_cast<unsigned char>(text[i]))) r = r * 10 + (text[i++] - '0');
-        r -= 1;
-    }
+    const int f = text[i++] - 'a';
+    const size_t digits = i;
+    int r = 0;
+    // three digits already pass every board's height
+    while (i < len && i - digits < 3 && std::isdigit(static_cast<unsigned char>(text[i]))) r = r * 10 + (text[i++] - '0');
+    if (i == digits || (text[digits] == '0' && i - digits > 1)) return -1;
+    r -= base - '0';
     if (f < 0 || f >= board_width || r < 0 || r >= board_height) return -1;
     *pos = i;
     return f + r * board_width;
@@ -112,13 +120,12 @@ void list_moves_to_stderr(const move_list_t *list) {
 // without an acceptable letter (no listing then).
 int find_input_move(const game_t *game, const move_list_t *list, const char *text, size_t len) {
     const int side = game->board.side_to_move;
-    const bool gui_names = game->gui_square_names;
-    const char base = (gui_names && board_height > 9) ? '0' : '1';
+    const char base = (game->gui_square_names && board_height > 9) ? '0' : '1';
 
     if (len >= 2 && text[1] == '@') {
         char letter = resolve_letter(game, text[0], side);
         size_t pos = 2;
-        int sq = read_square(text, len, &pos, base, gui_names);
+        int sq = read_square(text, len, &pos, base);
         if (sq < 0) return -1;
         for (int i = 0; i < list->count; i++) {
             move_t m = list->moves[i];
@@ -141,8 +148,8 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     }
 
     size_t pos = 0;
-    int from = read_square(text, len, &pos, base, gui_names);
-    int to = from < 0 ? -1 : read_square(text, len, &pos, base, gui_names);
+    int from = read_square(text, len, &pos, base);
+    int to = from < 0 ? -1 : read_square(text, len, &pos, base);
     if (to < 0) return -1;
     int found = -1;
     for (int i = 0; i < list->count; i++) {
@@ -159,29 +166,59 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     // the plain move where staying unpromoted is allowed
     char letter = 0;
     if (len > pos) letter = resolve_letter(game, text[pos], side);
-    for (int i = found; i < list->count; i++) {
-        move_t m = list->moves[i];
-        if (move_pickups(m) < 1 || move_from(m) != from || to_square(m) != to) continue;
-        int drop_type = field_type(move_field(m, move_pickups(m)));
-        if (letter ? is_promotion(m) && piece_letters[drop_type] == letter : !is_promotion(m)) return i;
-    }
-    return -2;
+    const auto first = [&](auto wanted) {
+        for (int i = found; i < list->count; i++) {
+            move_t m = list->moves[i];
+            if (move_pickups(m) >= 1 && move_from(m) == from && to_square(m) == to && wanted(m)) return i;
+        }
+        return -2;
+    };
+    const auto plain = [](move_t m) { return !is_promotion(m); };
+    if (!letter) return first(plain);
+    int index = first([letter](move_t m) {
+        return is_promotion(m) && piece_letters[field_type(move_field(m, move_pickups(m)))] == letter;
+    });
+    // a GUI names a pawn that stays a pawn by the pawn's own letter ("p")
+    if (index < 0 && drop_letters[field_type(mover_field(list->moves[found]))] == letter) index = first(plain);
+    return index;
 }
 
 }  // namespace
 
-const char *format_move_long(move_t m) {
-    if (format_special(long_text, m)) return long_text;
+namespace {
+
+const char *write_move_long(char *text, move_t m) {
+    if (format_special(text, m)) return text;
     uint32_t mover = mover_field(m);
     char promo = promotion_letter(m);
-    std::snprintf(long_text, sizeof long_text, "%c%s%c%s", piece_letters[field_type(mover)], name_of(field_square(mover)),
+    std::snprintf(text, 256, "%c%s%c%s", text_letter(piece_letters[field_type(mover)]), name_of(field_square(mover)),
                   is_capture(m) ? 'x' : '-', name_of(to_square(m)));
     if (promo) {
-        size_t n = std::strlen(long_text);
-        long_text[n] = promo;
-        long_text[n + 1] = 0;
+        size_t n = std::strlen(text);
+        text[n] = promo;
+        text[n + 1] = 0;
     }
-    return long_text;
+    return text;
+}
+
+}  // namespace
+
+const char *format_move_long(move_t m) { return write_move_long(long_text, m); }
+
+void set_thinking_letters(const char *from, const char *to) {
+    thinking_from[0] = thinking_to[0] = 0;
+    if (!from || !to) return;
+    size_t n = std::strlen(from);
+    if (n != std::strlen(to) || n >= sizeof thinking_from) return;
+    std::memcpy(thinking_from, from, n + 1);
+    std::memcpy(thinking_to, to, n + 1);
+}
+
+const char *format_move_thinking(move_t m) {
+    thinking_letters = true;
+    write_move_long(thinking_text, m);
+    thinking_letters = false;
+    return thinking_text;
 }
 
 const char *format_move_short(move_t m) {

@@ -125,6 +125,12 @@ bool take_pending_line(char *buffer, size_t size);
 // differently; everywhere else the letters pass unchanged).
 // The GUI's letter for an engine letter, in the same case.
 char gui_letter(char engine_letter);
+// Makes the thinking lines use the GUI's letters where they apply; after
+// every new game and on entering xboard mode.
+void refresh_gui_thinking_letters();
+// The letter a GUI needs behind a move that is no promotion (a pawn that
+// enters its zone and stays a pawn), or 0.
+char gui_stay_letter(const game_t *game, move_t m);
 // Sets the position from a FEN, its letters the GUI's when gui_letters is set.
 // A refused FEN is reported and leaves the game as it was; answers success.
 bool set_game_position(game_t *game, const char *fen, bool gui_letters);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/move.h"
+#include "board/pieces.h"
 #include "board/notation.h"
 #include "board/text.h"
 #include "frontend/frontend.h"
@@ -64,6 +66,23 @@ const char *fen_to_engine(const letter_map_t *map, const char *fen) {
 }
 
 }  // namespace
+
+void refresh_gui_thinking_letters() {
+    const letter_map_t *map = active_map();
+    set_thinking_letters(map ? map->engine : nullptr, map ? map->gui : nullptr);
+}
+
+char gui_stay_letter(const game_t *game, move_t m) {
+    // xboard reads a Grand-chess pawn's move into the zone without a letter
+    // as a promotion to a queen
+    if (!xboard_mode || current_setup != setup_grand || !game->large || is_promotion(m) || move_pickups(m) < 1 || move_drops(m) != 1)
+        return 0;
+    const rules_t *r = &game->rules;
+    const uint32_t drop = move_field(m, move_pickups(m));
+    const int t = field_type(drop), side = field_side(drop);
+    if (t != r->pawn_type[side] || !bb_has(r->promotion_zone.at<bitboard128_t>(t), field_square(drop))) return 0;
+    return char(std::tolower(static_cast<unsigned char>(drop_letters[t])));
+}
 
 char gui_letter(char engine_letter) {
     const letter_map_t *map = active_map();

@@ -19,9 +19,10 @@ bool current_is_fairy = false;
 static int fairy_file_index = 0;
 static int current_file_index = 0;
 
+// xboard knows Janus chess only by its own name; the board-size name stays for other GUIs
 static const char *const xboard_variant_list[] = {
-    "normal",   "berolina", "spartan",    "amazon",     "knightmate",   "maharaja",   "makruk",  "shatranj", "fischerandom",
-    "seirawan", "capablanca", "gothic", "10x8+0_janus", "caparandom", "courier", "xiangqi", "grand",
+    "normal",   "berolina",   "spartan", "amazon", "knightmate",   "maharaja",   "makruk",  "shatranj", "fischerandom",
+    "seirawan", "capablanca", "gothic",  "janus",  "10x8+0_janus", "caparandom", "courier", "xiangqi",  "grand",
 };
 static const char *const fairy_choice_list[] = {
     "Normal (8x8)",  "Amazon (8x8)", "Grand (10x10)", "Indian Grand (10x10)", "Maharaja (8x8)", "Pocket Knight (8x8+1)",
@@ -108,6 +109,7 @@ bool create_game(bool announce) {
     create_search_tables(game);
     game->gui_square_names = xboard_mode;
     current_game = game;
+    refresh_gui_thinking_letters();
     if (!announce) return true;
     if (game->piece_string && game->start_fen) send_output("setup %s %s\n", game->piece_string, game->start_fen);
     if (xboard_mode && board_height > 9) {
@@ -130,6 +132,7 @@ bool create_game(bool announce) {
 void handle_xboard() {
     xboard_mode = 1;
     if (current_game) current_game->gui_square_names = 1;
+    refresh_gui_thinking_letters();
     show_prompt = 0;
     console_mode = 0;
     send_output("\n");

@@ -29,7 +29,7 @@ game_t *playing_game() {
     return game && game->history_size ? game : nullptr;
 }
 
-void send_move_line(move_t m) {
+void send_move_line(const game_t *game, move_t m) {
     const int p = move_pickups(m), d = move_drops(m);
     if ((p == 2 && d == 2) || (p == 0 && d == 1)) {
         send_output("move %s\n", format_move_long(m));
@@ -39,6 +39,7 @@ void send_move_line(move_t m) {
     const char *to = square_name[move_to(m)];
     char promotion = ' ';
     if (is_promotion(m)) promotion = char(std::tolower((unsigned char)gui_letter(piece_letters[field_type(move_field(m, p))])));
+    else if (char stay = gui_stay_letter(game, m)) promotion = stay;
     send_output("move %s%s%c\n", from ? from : "", to ? to : "", promotion);
 }
 
@@ -100,7 +101,7 @@ void engine_think_and_move() {
         send_result_line(game);
         return;
     }
-    send_move_line(game->plies[game->ply - 1].move);
+    send_move_line(game, game->plies[game->ply - 1].move);
     // a negative count (allowed) keeps counting down, but must not wrap past the int32 floor
     if (game->moves_left != 0 && game->moves_left != INT32_MIN && --game->moves_left == 0)
         game->moves_left = game->moves_per_control;

@@ -603,7 +603,7 @@ void post_thinking(game_t *game, int depth, int score, uint64_t time_base) {
                           (unsigned long)moves_made);
     if (n > 0) len = size_t(n) < sizeof text ? size_t(n) : sizeof text - 1;
     for (int k = 0; k < game->pv_length[0]; k++) {
-        n = std::snprintf(text + len, sizeof text - len, "%s ", format_move_long(game->pv[0][k]));
+        n = std::snprintf(text + len, sizeof text - len, "%s ", format_move_thinking(game->pv[0][k]));
         if (n < 0 || size_t(n) >= sizeof text - len - 1) break;
         len += size_t(n);
     }
@@ -640,10 +640,13 @@ bool root_game_over(game_t *game, int legal) {
         game_end_kind = END_ONLY_ROYALS;
         return true;
     }
-    if (rules->bare_royal_score != 0 && side_bare(b, side)) {
+    // as below the root: a bare side to move still plays its move (it may bare
+    // the other side back); the game ends when the side that just moved is bare
+    if (rules->bare_royal_score != 0 && side_bare(b, side ^ 1)) {
         game_end_kind = END_BARE_ROYAL;
         decisive_result = true;
-        game_end_score = rules->bare_royal_score;
+        // the rule's score is the bare side's
+        game_end_score = -rules->bare_royal_score;
         return true;
     }
     return false;

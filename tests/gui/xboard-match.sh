@@ -96,14 +96,14 @@ match_name() {
 # its status (0 good) to $dir/$variant.status.
 
 play_variant() {
-    spec=$1
-    xvariant=${spec%%@*}
-    variant=$(match_name "$spec")
+    variant_and_file=$1
+    xvariant=${variant_and_file%%@*}
+    variant=$(match_name "$variant_and_file")
     set --
-    if [ "$spec" != "$xvariant" ]; then
-        fens=$(readlink -f "${spec#*@}")
+    if [ "$variant_and_file" != "$xvariant" ]; then
+        fens=$(readlink -f "${variant_and_file#*@}")
         if [ ! -s "$fens" ]; then
-            echo "xboard-match: $variant: no FEN file ${spec#*@}" >"$dir/$variant.report"
+            echo "xboard-match: $variant: no FEN file ${variant_and_file#*@}" >"$dir/$variant.report"
             echo 1 >"$dir/$variant.status"
             return
         fi
@@ -177,9 +177,9 @@ play_variant() {
 }
 
 names=
-for spec in $variants; do
-    names="$names $(match_name "$spec")"
-    play_variant "$spec" &
+for variant_and_file in $variants; do
+    names="$names $(match_name "$variant_and_file")"
+    play_variant "$variant_and_file" &
     sleep 3  # lets each xvfb-run claim its display before the next looks
 done
 wait
