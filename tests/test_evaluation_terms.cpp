@@ -422,6 +422,38 @@ TEST_F(MatingMaterial, NoMopUpWhereBaringTheRoyalEndsTheGame) {
     EXPECT_EQ(g->eval_cache->stores, stores + 1);  // the full evaluation runs and is stored
 }
 
+// Chinese chess: the elephants keep to their own half and the guards to their
+// own palace, so with them alone neither side can win and only the positional
+// part is left; a horse mates. Each position also as its colour mirror.
+TEST(EvaluationTerms, ChineseChessElephantsAndGuardsCannotWin) {
+    game_holder h(setup_xiangqi());
+    game_t *g = h.game;
+    struct {
+        const char *fen;
+        int horse_score;  // 0: unwinnable
+    } cases[] = {
+        {"4k4/9/9/9/9/9/9/4E4/9/3K5 w - - 0 1", 0},
+        {"3k5/9/9/9/9/9/9/2E1E4/9/4K4 w - - 0 1", 0},
+        {"4k4/9/9/9/9/9/9/4E4/4A4/4K4 w - - 0 1", 0},
+        {"4k4/9/9/9/4H4/9/9/9/9/4K4 w - - 0 1", 382},
+    };
+    for (auto c : cases) {
+        for (const std::string &fen : {std::string(c.fen), mirror_fen(c.fen, board_height)}) {
+            load(g, fen.c_str());
+            const int mover = g->board.side_to_move;
+            const int score = uncached_eval_side(g, mover);
+            if (c.horse_score) {
+                EXPECT_EQ(score, c.horse_score) << fen;
+                continue;
+            }
+            const eval_work_t w = terms(g);
+            EXPECT_FALSE(w.can_win[0] || w.can_win[1]) << fen;
+            ASSERT_NE(g->board.pst_sum / 16, 0) << fen;
+            EXPECT_EQ(score, mover ? -(g->board.pst_sum / 16) : g->board.pst_sum / 16) << fen;
+        }
+    }
+}
+
 // ---- king safety and loose pieces --------------------------------------------------------
 
 TEST(EvaluationTerms, KingPressureCountsInFourteens) {

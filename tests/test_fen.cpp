@@ -181,6 +181,31 @@ TEST_F(Fen, Holdings) {
     EXPECT_EQ(b().holdings[3][0], 0);
 }
 
+TEST_F(Fen, ListedPiecesAreThoseParseFenPlaces) {
+    constexpr int capacity = 2 * MAX_SQUARES;
+    fen_piece_t pieces[capacity];
+    for (const char *text : {START, "4k3/8/8/8/8/8/8/4K3/ [QQnxp] b -", "8/8/8/8/8/8/8/8 w"}) {
+        const int n = list_fen_pieces(game.get(), text, pieces, capacity);
+        parse(text);
+        int placed = 0, in_hand[MAX_TYPES][2] = {};
+        for (int i = 0; i < n; i++) {
+            const fen_piece_t &p = pieces[i];
+            if (p.square < 0) {
+                in_hand[p.type][p.side]++;
+                continue;
+            }
+            placed++;
+            EXPECT_EQ(b().piece_at[p.square], p.type) << text << " " << p.square;
+            EXPECT_TRUE(bb_has(b().side_pieces.w64[p.side], p.square)) << text << " " << p.square;
+        }
+        EXPECT_EQ(placed, bb_popcount(b().side_pieces.w64[0] | b().side_pieces.w64[1])) << text;
+        for (int t = 0; t < MAX_TYPES; t++)
+            for (int side = 0; side < 2; side++) EXPECT_EQ(in_hand[t][side], b().holdings[t][side]) << text;
+    }
+    EXPECT_EQ(list_fen_pieces(game.get(), "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", pieces, capacity), -1);
+    EXPECT_EQ(list_fen_pieces(game.get(), START, pieces, 3), 3);
+}
+
 TEST_F(Fen, UnknownLetterGivesOneErrorLine) {
     const char *text = "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 5";
     game->plies[0].reversible = 42;

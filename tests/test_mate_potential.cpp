@@ -44,17 +44,22 @@ struct piece_t {
     const char *symbols;
     uint8_t flags;
     bitboard128_t promotion_zone{};
+    const char *promotions = "";
+    bitboard128_t confined_to{};  // none: the whole board
 };
 
-// A variant of our own, through the finishing steps that run the tests.
-game_ptr custom_variant(int w, int h, const std::vector<piece_t> &pieces) {
+// A variant of our own, through the finishing steps that run the tests, with
+// the start position known to them when one is given.
+game_ptr custom_variant(int w, int h, const std::vector<piece_t> &pieces, const char *fen = nullptr) {
     game_t *g = new_variant_record();
     init_board_geometry(g, w, h);
     reset_piece_slots();
     for (const piece_t &p : pieces) {
         move_desc_t m = parse_move_description(p.move);
-        add_piece_type(g, m, m, p.flags, p.promotion_zone, "", "Piece", p.symbols, p.symbols);
+        add_piece_type(g, m, m, p.flags, p.promotion_zone, p.promotions, "Piece", p.symbols, p.symbols);
+        if (bb_any(p.confined_to)) confine_piece_to_zone(g, p.symbols, p.confined_to);
     }
+    g->start_fen = fen ? copy_string(fen) : nullptr;
     finish_variant_setup(g);
     return game_ptr(g);
 }
@@ -117,21 +122,67 @@ TEST(MatePotential, BuiltInResults) {
         const char *want;
     } cases[] = {
         {"normal", setup_normal, "N B / N+B B+B"},
+        {"berolina", setup_berolina, "N B / N+B B+B"},
+        {"amazon", setup_amazon, "N B / N+B B+B"},
+        {"pocket knight", setup_pocket_knight, "N B / N+B B+B"},
+        // the knight is the royal
+        {"knightmate", setup_knightmate, "B / "},
+        {"maharaja", setup_maharaja, "N B R Q K / "},
+        {"spartan", setup_spartan, "N B L / N+B N+L B+B B+L L+L"},
         // the same army on 128-bit boards; the compound pieces mate alone
         {"capablanca", setup_capablanca, "N B / N+B B+B"},
+        {"gothic", setup_gothic, "N B / N+B B+B"},
+        {"janus", setup_janus, "N B / N+B B+B"},
         {"grand", setup_grand, "N B / N+B B+B"},
+        {"indian grand", setup_indian_grand, "N B / N+B B+B"},
         // knight, alfil and ferz never cover the cornered king's three squares
         // with the king's help; the rook does
         {"shatranj", setup_shatranj, "N E F / "},
-        // the guard cannot leave its palace; the cannon has no screen but the
-        // cornered royal; each elephant is tried on its own half, in the
-        // corner where it meets the other side's royal
-        {"xiangqi", setup_xiangqi, "A C / "},
+        {"makruk", setup_makruk, "N S M / "},
+        {"courier", setup_courier, "N B F E W / N+B B+B B+F B+E B+W"},
+        // the cannon has no screen but the cornered royal; the guards keep to
+        // their own palace and the elephants to their own half, where the
+        // other side's general never comes; the horse mates
+        {"xiangqi", setup_xiangqi, "E e A C / "},
         {"burmese", setup_burmese, "N E e F / "},
     };
     for (auto &c : cases) {
         game_ptr g = new_game(c.setup);
         EXPECT_EQ(summary(g.get()), c.want) << c.name;
+    }
+}
+
+TEST(MatePotential, ConfinedTypesThatNeverMeetTheOtherRoyal) {
+    // Royals and commoners kept to the first two and the last two ranks, which
+    // no king move crosses: a commoner mates in the corner test, yet from its
+    // own ranks never reaches the other royal.
+    const bitboard128_t ends(0xffff00000000ffffull, 0);
+    const piece_t royal = {"leap (0,1)|(1,1)", "K,k", PF_ROYAL, {}, "", ends};
+    const piece_t white = {"leap (0,1)|(1,1)", "M", 0, {}, "", ends};
+    const piece_t both = {"leap (0,1)|(1,1)", "M,m", 0, {}, "", ends};
+    const piece_t unconfined = {"leap (0,1)|(1,1)", "M", 0};
+    const piece_t pawn = {"step N", "P", 0, bitboard128_t(0xffull << 48, 0), "M"};
+    struct {
+        const char *what;
+        std::vector<piece_t> pieces;
+        const char *fen;
+        const char *want;
+    } cases[] = {
+        {"white only", {royal, white}, "4k3/8/8/8/8/8/8/3MK3 w - - 0 1", "M / "},
+        {"both colours", {royal, both}, "3mk3/8/8/8/8/8/8/3MK3 w - - 0 1", "M / "},
+        // where it may stand is not known: its whole zone, the other royal's too
+        {"no start position", {royal, white}, nullptr, " / "},
+        {"not in the start position", {royal, white}, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", " / "},
+        {"in hand", {royal, white}, "4k3/8/8/8/8/8/8/3MK3[M] w - - 0 1", " / "},
+        // one that starts beside the other royal, for one colour of two
+        {"starts beside it", {royal, white}, "4k3/3M4/8/8/8/8/8/4K3 w - - 0 1", " / "},
+        {"one colour starts beside it", {royal, both}, "3mk3/3M4/8/8/8/8/8/4K3 w - - 0 1", " / "},
+        {"promoted beside it", {royal, white, pawn}, "4k3/8/8/8/8/8/P7/3MK3 w - - 0 1", " / "},
+        {"not confined", {royal, unconfined}, "4k3/8/8/8/8/8/8/3MK3 w - - 0 1", " / "},
+    };
+    for (auto &c : cases) {
+        game_ptr g = custom_variant(8, 8, c.pieces, c.fen);
+        EXPECT_EQ(summary(g.get()), c.want) << c.what;
     }
 }
 
@@ -161,7 +212,9 @@ TEST(MatePotential, BuiltInInvariants) {
                 // a pair is looked at from its lower type, which must be no pawn and no royal
                 int low = i < j ? i : j;
                 bool looked_at = low != rt && low != r.pawn_type[0] && low != r.pawn_type[1];
-                if (looked_at && !(cannot_mate_alone(g.get(), i) && cannot_mate_alone(g.get(), j))) {
+                if (!looked_at) {
+                    EXPECT_EQ(r.pair_mate[i][j], 0) << name << " " << i << "," << j;
+                } else if (!(cannot_mate_alone(g.get(), i) && cannot_mate_alone(g.get(), j))) {
                     EXPECT_EQ(r.pair_mate[i][j], 1) << name << " " << i << "," << j;
                 }
             }

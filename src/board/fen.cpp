@@ -2,7 +2,6 @@
 #include "board/fen.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "board/castle.h"
 #include "board/geometry.h"
@@ -44,10 +43,11 @@ template <class BB> void place_piece(game_t *game, int type, int side, int sq) {
     b.pst_sum += piece_square[type][side][sq];
 }
 
-// The placement walk; with Place false it only looks for the first character
-// that cannot be placed, so a caller can refuse a text before touching the game.
-template <class BB, bool Place>
-fen_check_t walk_placement(std::conditional_t<Place, game_t, const game_t> *game, const char *text, const char *&p) {
+// The placement walk: visit(type, side, square) for each piece, up to the
+// first character that cannot be placed, so a caller can refuse a text
+// before touching the game.
+template <class BB, class Visit>
+fen_check_t walk_placement(const rules_t *rules, const char *text, const char *&p, Visit &&visit) {
     const int w = geo<BB>::width(), h = geo<BB>::height();
     int rank = h - 1, file = 0;
     auto fault = [&](fen_fault_t kind) { return fen_check_t{kind, size_t(p - text)}; };
@@ -73,24 +73,30 @@ fen_check_t walk_placement(std::conditional_t<Place, game_t, const game_t> *game
             file += run;
             continue;
         }
-        int type = find_piece_type(&game->rules, c);
+        int type = find_piece_type(rules, c);
         if (type < 0) return fault(FEN_UNKNOWN_PIECE);
         if (file >= w) return fault(FEN_OVERSIZE);
-        if constexpr (Place) place_piece<BB>(game, type, side_of_letter(&game->rules, type, c), rank * w + file);
+        visit(type, side_of_letter(rules, type, c), rank * w + file);
         file++;
     }
     return {};
 }
 
-void read_holdings(game_t *game, const char *&p) {
+// The hand in brackets: visit(type, side) for each letter of a known type.
+template <class Visit> void walk_holdings(const rules_t *rules, const char *&p, Visit &&visit) {
     if (*p != '[') return;
     for (p++; *p && *p != ']'; p++) {
-        int type = find_piece_type(&game->rules, *p);
-        if (type < 0) continue;
-        uint8_t &count = game->board.holdings[type][side_of_letter(&game->rules, type, *p)];
-        if (count < HOLDINGS_LIMIT) count++;
+        int type = find_piece_type(rules, *p);
+        if (type >= 0) visit(type, side_of_letter(rules, type, *p));
     }
     if (*p == ']') p++;
+}
+
+void read_holdings(game_t *game, const char *&p) {
+    walk_holdings(&game->rules, p, [game](int type, int side) {
+        uint8_t &count = game->board.holdings[type][side];
+        if (count < HOLDINGS_LIMIT) count++;
+    });
 }
 
 // King and rook squares of a wing, as the set-up defined it.
@@ -199,7 +205,8 @@ int read_clock(const char *p) {
 template <class BB> void parse_fen_for(game_t *game, const char *text) {
     board_t &b = game->board;
     const char *p = text;
-    if (fen_check_t check = walk_placement<BB, true>(game, text, p); check.fault != FEN_OK) {
+    const auto place = [game](int type, int side, int sq) { place_piece<BB>(game, type, side, sq); };
+    if (fen_check_t check = walk_placement<BB>(&game->rules, text, p, place); check.fault != FEN_OK) {
         report_fault(game, check, text);
         return;
     }
@@ -241,7 +248,24 @@ void parse_fen(game_t *game, const char *text) {
 fen_check_t check_fen_placement(const game_t *game, const char *text) {
     if (!game || !text) return {};
     const char *p = text;
-    return game->large ? walk_placement<bitboard128_t, false>(game, text, p) : walk_placement<bitboard64_t, false>(game, text, p);
+    const auto ignore = [](int, int, int) {};
+    return game->large ? walk_placement<bitboard128_t>(&game->rules, text, p, ignore)
+                       : walk_placement<bitboard64_t>(&game->rules, text, p, ignore);
+}
+
+int list_fen_pieces(const game_t *game, const char *text, fen_piece_t *pieces, int capacity) {
+    if (!game || !text) return -1;
+    const char *p = text;
+    int n = 0;
+    const auto add = [&](int type, int side, int sq) {
+        if (n < capacity) pieces[n++] = {type, side, sq};
+    };
+    const fen_check_t check = game->large ? walk_placement<bitboard128_t>(&game->rules, text, p, add)
+                                          : walk_placement<bitboard64_t>(&game->rules, text, p, add);
+    if (check.fault != FEN_OK) return -1;
+    p = skip_spaces(p);
+    walk_holdings(&game->rules, p, [&](int type, int side) { add(type, side, -1); });
+    return n;
 }
 
 void report_fen_fault(const game_t *game, fen_check_t check, const char *text) {

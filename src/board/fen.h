@@ -16,5 +16,12 @@ struct fen_check_t {
 };
 // Walks the placement as parse_fen would, without touching the game.
 fen_check_t check_fen_placement(const game_t *game, const char *text);
+// A piece of a FEN: on its square, or in hand (square -1).
+struct fen_piece_t {
+    int type, side, square;
+};
+// The pieces of a FEN's placement and hand as parse_fen reads them, at most
+// capacity of them; how many were listed, or -1 for a placement parse_fen refuses.
+int list_fen_pieces(const game_t *game, const char *text, fen_piece_t *pieces, int capacity);
 // The error line parse_fen sends for the fault, quoting the given text.
 void report_fen_fault(const game_t *game, fen_check_t check, const char *text);

@@ -1,10 +1,13 @@
 // Which material can force mate against a lone royal: each type alone with its
 // royal's help, then pairs of the types that cannot. Both tests build mates
-// near a corner on a scratch position; neither knows any piece by name.
+// near a corner on a scratch position; the first also asks whether the type
+// can reach the other royal at all. Neither knows any piece by name.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "board/check.h"
+#include "board/fen.h"
 #include "board/geometry.h"
 #include "search/analysis.h"
 
@@ -90,6 +93,108 @@ bool mates_alone(board_t *sc, const rules_t *r, int t, int rt, int m, const mate
     return mate;
 }
 
+// ---- where pieces can ever stand ------------------------------------------------
+
+// What movement d could reach from q on any board: read on an empty board,
+// with hops as slides, since a screen may stand anywhere on the line.
+template <class BB> BB ever_reached(move_desc_t d, int q, int side) {
+    const BB empty{};
+    BB set{};
+    if (d & MD_STEP) set |= step_attack_set<BB>(step_desc[md_step_slot(d)], bb_square<BB>(q), empty);
+    if (d & (MD_SLIDE | MD_HOP)) set |= line_set<BB, KIND_SLIDE>((d & MD_SLIDE) | (d & MD_HOP) >> 4, q, empty);
+    if (d & MD_LEAP) set |= leap_set<BB>(d, q, leap_side(d, side), empty);
+    return set & geo<BB>::all();
+}
+
+template <class BB> BB ever_attacked(const rules_t *r, int t, int q, int side) {
+    BB set = ever_reached<BB>(r->capture[t], q, side);
+    if (captures_by_special(r, t) && bb_has(r->special_zone.at<BB>(t), q)) set |= ever_reached<BB>(r->special[t], q, side);
+    return set;
+}
+
+template <class BB> BB ever_entered(const rules_t *r, int t, int q, int side) {
+    BB set = ever_reached<BB>(r->move[t], q, side) | ever_attacked<BB>(r, t, q, side);
+    if (bb_has(r->special_zone.at<BB>(t), q)) set |= ever_reached<BB>(r->special[t], q, side);
+    return set;
+}
+
+// Where each type first appears for each side: its squares in the start
+// position, any square when it can come from a hand, and the zones of the
+// types that promote to it. Unknown without a start position, and where
+// castlings move pieces beyond their movement.
+template <class BB> struct start_squares_t {
+    bool known;
+    bool in_hand[MAX_TYPES][2];
+    BB placed[MAX_TYPES][2];
+    BB promoted[MAX_TYPES];
+};
+
+template <class BB> start_squares_t<BB> start_squares(const game_t *game) {
+    const rules_t *r = &game->rules;
+    start_squares_t<BB> start{};
+    constexpr int capacity = 2 * MAX_SQUARES;
+    fen_piece_t pieces[capacity];
+    const int n = game->start_fen ? list_fen_pieces(game, game->start_fen, pieces, capacity) : -1;
+    start.known = n >= 0 && n < capacity;
+    for (int t = 0; t < r->num_types; t++) {
+        if (has_flag(r, t, PF_CASTLE)) start.known = false;
+        for (unsigned to = r->promotion_choices[t]; to; to &= to - 1)
+            start.promoted[std::countr_zero(to)] |= r->promotion_zone.at<BB>(t) | r->optional_promotion_zone.at<BB>(t);
+        for (int side = 0; side < 2; side++) start.in_hand[t][side] = game->board.has_holdings;
+    }
+    for (int i = 0; i < n; i++) {
+        const fen_piece_t &p = pieces[i];
+        if (p.square < 0) start.in_hand[p.type][p.side] = true;
+        else start.placed[p.type][p.side] |= bb_square<BB>(p.square);
+    }
+    return start;
+}
+
+// The squares type t of the side can ever stand on: for a type confined to a
+// zone that starts on the board, what its movement reaches from where it
+// first appears; otherwise its whole zone, or the whole board from a hand.
+template <class BB> BB standing_squares(const game_t *game, const start_squares_t<BB> &start, int t, int side) {
+    const rules_t *r = &game->rules;
+    const BB all = geo<BB>::all();
+    const BB zone = r->allowed_zone.at<BB>(t);
+    if (start.in_hand[t][side]) return all;
+    if (bb_empty(all & ~zone) || !start.known || bb_empty(start.placed[t][side])) return zone;
+    BB stand = start.placed[t][side] | start.promoted[t];
+    for (BB frontier = stand; bb_any(frontier);) {
+        const BB next = ever_entered<BB>(r, t, bb_pop(frontier), side) & ~stand;
+        stand |= next;
+        frontier |= next;
+    }
+    return stand;
+}
+
+// Whether the symbols give type t to the side: side 0's before the comma, side 1's after it.
+bool exists_for(const rules_t *r, int t, int side) {
+    const char *s = r->symbols[t];
+    if (!s) return false;
+    const char *comma = std::strchr(s, ',');
+    return side ? comma && comma[1] : s[0] && s[0] != ',';
+}
+
+// A type that attacks no square where the other side's royal can ever stand
+// gives neither check nor cover, for no side it has; the corner test misses
+// this when the royal keeps to a zone away from the corner.
+template <class BB> bool never_reaches_royal(const game_t *game, const start_squares_t<BB> &start, int t) {
+    const rules_t *r = &game->rules;
+    bool any_side = false;
+    for (int side = 0; side < 2; side++) {
+        if (!exists_for(r, t, side)) continue;
+        any_side = true;
+        BB royal_squares{};
+        for (int u = 0; u < r->num_types; u++)
+            if (has_flag(r, u, PF_ROYAL) && exists_for(r, u, 1 - side))
+                royal_squares |= standing_squares<BB>(game, start, u, 1 - side);
+        for (BB stand = standing_squares<BB>(game, start, t, side); bb_any(stand);)
+            if (bb_any(ever_attacked<BB>(r, t, bb_pop(stand), side) & royal_squares)) return false;
+    }
+    return any_side;
+}
+
 template <class BB> void mate_alone(game_t *game) {
     rules_t *r = &game->rules;
     const int rt = royal_type_of(r);
@@ -98,12 +203,14 @@ template <class BB> void mate_alone(game_t *game) {
     board_t *sc = &scratch;
     clear_board(sc);
     const mate_target_t<BB> targets[2] = {mate_target<BB>(sc, r, rt, 0), mate_target<BB>(sc, r, rt, 1)};
+    const start_squares_t<BB> start = start_squares<BB>(game);
 
     for (int t = 0; t < r->num_types; t++) {
         // Pawn-like and promoting types are judged by what they become.
         if (t == rt || has_flag(r, t, PF_NO_RETURN) || bb_any(r->promotion_zone.at<BB>(t))) continue;
         const int m = mating_side(r, t);
-        if (!mates_alone<BB>(sc, r, t, rt, m, targets[m])) r->flags[t] |= PF_NO_MATE_ALONE;
+        if (!mates_alone<BB>(sc, r, t, rt, m, targets[m]) || never_reaches_royal<BB>(game, start, t))
+            r->flags[t] |= PF_NO_MATE_ALONE;
     }
 }
 
@@ -202,6 +309,11 @@ template <class BB> void mate_pairs(game_t *game) {
     const auto is_pawn = [&](int t) { return t == r->pawn_type[0] || t == r->pawn_type[1]; };
     const auto mark = [&](int i, int j) { r->pair_mate[i][j] = r->pair_mate[j][i] = 1; };
     const int n = std::min(r->num_types, MAX_TYPES);
+    // a type that never reaches the other royal adds nothing to its partner
+    const start_squares_t<BB> start = start_squares<BB>(game);
+    unsigned idle = 0;
+    for (int t = 0; t < n; t++)
+        if (never_reaches_royal<BB>(game, start, t)) idle |= 1u << t;
     for (int i = 0; i < n; i++) {
         if (is_pawn(i) || i == rt) continue;
         for (int j = i; j < n; j++) {
@@ -209,7 +321,7 @@ template <class BB> void mate_pairs(game_t *game) {
                 mark(i, j);
                 continue;
             }
-            if (is_pawn(j) || j == rt || r->pair_mate[i][j]) continue;
+            if (is_pawn(j) || j == rt || r->pair_mate[i][j] || ((idle >> i | idle >> j) & 1)) continue;
             if (pair_mates<BB>(sc, r, rt, i, j, near_corner)) mark(i, j);
         }
     }

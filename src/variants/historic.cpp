@@ -161,12 +161,13 @@ game_t *setup_xiangqi() {
     set_value_by_letter(game, 'e', 150);
     set_value_by_letter(game, 'P', 175);
     set_value_by_letter(game, 'p', 175);
+    // before the finish: the mate test reads where the confined pieces start
+    store_strings(game, "rheakaehr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RHEAKAEHR w - - 0 1", nullptr,
+                  "Chinese Chess (XiangQi)");
     finish_variant_setup(game);
     game->board.rule_flags |= RF_TABOO;
     // The stalemated side loses, as in the real game.
     game->rules.stalemate_score = -SCORE_MATE;
     game->rules.repetition_score = -SCORE_ILLEGAL;
-    store_strings(game, "rheakaehr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RHEAKAEHR w - - 0 1", nullptr,
-                  "Chinese Chess (XiangQi)");
     return game;
 }
