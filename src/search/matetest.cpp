@@ -309,11 +309,6 @@ template <class BB> void mate_pairs(game_t *game) {
     const auto is_pawn = [&](int t) { return t == r->pawn_type[0] || t == r->pawn_type[1]; };
     const auto mark = [&](int i, int j) { r->pair_mate[i][j] = r->pair_mate[j][i] = 1; };
     const int n = std::min(r->num_types, MAX_TYPES);
-    // a type that never reaches the other royal adds nothing to its partner
-    const start_squares_t<BB> start = start_squares<BB>(game);
-    unsigned idle = 0;
-    for (int t = 0; t < n; t++)
-        if (never_reaches_royal<BB>(game, start, t)) idle |= 1u << t;
     for (int i = 0; i < n; i++) {
         if (is_pawn(i) || i == rt) continue;
         for (int j = i; j < n; j++) {
@@ -321,7 +316,7 @@ template <class BB> void mate_pairs(game_t *game) {
                 mark(i, j);
                 continue;
             }
-            if (is_pawn(j) || j == rt || r->pair_mate[i][j] || ((idle >> i | idle >> j) & 1)) continue;
+            if (is_pawn(j) || j == rt || r->pair_mate[i][j]) continue;
             if (pair_mates<BB>(sc, r, rt, i, j, near_corner)) mark(i, j);
         }
     }
