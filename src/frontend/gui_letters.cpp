@@ -6,8 +6,8 @@
 
 #include "board/fen.h"
 #include "board/move.h"
-#include "board/pieces.h"
 #include "board/notation.h"
+#include "board/pieces.h"
 #include "board/text.h"
 #include "frontend/frontend.h"
 #include "variants/builtin.h"
@@ -75,8 +75,8 @@ void refresh_gui_thinking_letters() {
 char gui_stay_letter(const game_t *game, move_t m) {
     // xboard reads a Grand-chess pawn's move into the zone without a letter
     // as a promotion to a queen
-    if (!xboard_mode || current_setup != setup_grand || !game->large || is_promotion(m) || move_pickups(m) < 1 || move_drops(m) != 1)
-        return 0;
+    if (!xboard_mode || current_setup != setup_grand || !game->large) return 0;
+    if (is_promotion(m) || move_pickups(m) < 1 || move_drops(m) != 1) return 0;
     const rules_t *r = &game->rules;
     const uint32_t drop = move_field(m, move_pickups(m));
     const int t = field_type(drop), side = field_side(drop);
