@@ -69,13 +69,6 @@ bool format_special(char *buf, move_t m) {
     return false;
 }
 
-bool type_exists_for_side(const rules_t *rules, int t, int side) {
-    const char *sym = rules->symbols[t];
-    if (!sym) return false;
-    const char *comma = std::strchr(sym, ',');
-    return side == 0 ? sym[0] != 0 && sym[0] != ',' : comma != nullptr && comma[1] != 0;
-}
-
 // The letter a typed character stands for: as typed when a type of the side
 // carries it, else upper-cased.
 char resolve_letter(const game_t *game, char c, int side) {
@@ -182,10 +175,6 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     if (index < 0 && drop_letters[field_type(mover_field(list->moves[found]))] == letter) index = first(plain);
     return index;
 }
-
-}  // namespace
-
-namespace {
 
 const char *write_move_long(char *text, move_t m) {
     if (format_special(text, m)) return text;

@@ -101,6 +101,13 @@ int find_piece_type(const rules_t *rules, char letter) {
     return -1;
 }
 
+bool type_exists_for_side(const rules_t *rules, int t, int side) {
+    const char *sym = rules->symbols[t];
+    if (!sym) return false;
+    const char *comma = std::strchr(sym, ',');
+    return side == 0 ? sym[0] != 0 && sym[0] != ',' : comma != nullptr && comma[1] != 0;
+}
+
 int find_piece_type_for_side(const rules_t *rules, char letter, int side) {
     if (!rules || !letter || letter == ',') return -1;
     for (int t = 0; t < rules->num_types && t < MAX_TYPES; t++) {

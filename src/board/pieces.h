@@ -29,3 +29,6 @@ int find_piece_type(const rules_t *rules, char letter);
 // The same, among the types that exist for the given side (a side-bound type
 // shares its letter with the other side's type in some variants).
 int find_piece_type_for_side(const rules_t *rules, char letter, int side);
+// Whether the symbols give type t to the side: side 0's letters before the
+// comma, side 1's after it.
+bool type_exists_for_side(const rules_t *rules, int t, int side);

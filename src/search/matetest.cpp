@@ -9,6 +9,7 @@
 #include "board/check.h"
 #include "board/fen.h"
 #include "board/geometry.h"
+#include "board/pieces.h"
 #include "search/analysis.h"
 
 namespace {
@@ -168,14 +169,6 @@ template <class BB> BB standing_squares(const game_t *game, const start_squares_
     return stand;
 }
 
-// Whether the symbols give type t to the side: side 0's before the comma, side 1's after it.
-bool exists_for(const rules_t *r, int t, int side) {
-    const char *s = r->symbols[t];
-    if (!s) return false;
-    const char *comma = std::strchr(s, ',');
-    return side ? comma && comma[1] : s[0] && s[0] != ',';
-}
-
 // A type that attacks no square where the other side's royal can ever stand
 // gives neither check nor cover, for no side it has; the corner test misses
 // this when the royal keeps to a zone away from the corner.
@@ -183,11 +176,11 @@ template <class BB> bool never_reaches_royal(const game_t *game, const start_squ
     const rules_t *r = &game->rules;
     bool any_side = false;
     for (int side = 0; side < 2; side++) {
-        if (!exists_for(r, t, side)) continue;
+        if (!type_exists_for_side(r, t, side)) continue;
         any_side = true;
         BB royal_squares{};
         for (int u = 0; u < r->num_types; u++)
-            if (has_flag(r, u, PF_ROYAL) && exists_for(r, u, 1 - side))
+            if (has_flag(r, u, PF_ROYAL) && type_exists_for_side(r, u, 1 - side))
                 royal_squares |= standing_squares<BB>(game, start, u, 1 - side);
         for (BB stand = standing_squares<BB>(game, start, t, side); bb_any(stand);)
             if (bb_any(ever_attacked<BB>(r, t, bb_pop(stand), side) & royal_squares)) return false;
