@@ -102,7 +102,7 @@ TEST(ProtocolHandshake, VariantMessages) {
         {false, {"variant Bogus"}, "telluser Unknown variant 'Bogus'"},
         {false, {"variant Bogus", "variant fairy"}, "telluser No fairy variant chosen, defaulting to normal"},
         {true, {"variant seirawan"},
-         "telluser Variant 'seirawan' is not supported, but can be used to play a number ofgames that involve drops. "
+         "telluser Variant 'seirawan' is not supported, but can be used to play a number of games that involve drops. "
          "Please select a variant from the menu."},
         {true, {"option Variant fairy selects=Bogus"}, "telluser Warning: could not find variant 'Bogus'"},
     };

@@ -250,7 +250,7 @@ static void select_variant(const char *line) {
             current_setup = setup;
             current_is_fairy = false;
         } else {
-            send_telluser("Variant 'seirawan' is not supported, but can be used to play a number ofgames that involve "
+            send_telluser("Variant 'seirawan' is not supported, but can be used to play a number of games that involve "
                           "drops. Please select a variant from the menu.\n");
         }
         return;
