@@ -220,8 +220,9 @@ struct pair_trial_t {
 };
 
 // The square of the one piece that mates the lone royal on square lone, or
-// -1 when it is no mate or not a single piece's.
-template <class BB> int mating_checker(board_t *sc, const rules_t *r, const pair_trial_t &p, int lone) {
+// -1 when it is no mate or not a single piece's. Inline: it runs for every
+// placement of the pair search, and most fail at its first test.
+template <class BB> inline int mating_checker(board_t *sc, const rules_t *r, const pair_trial_t &p, int lone) {
     const BB all = geo<BB>::all();
     const BB covered = attacks<BB>(sc, all, all, 0);
     if (!bb_has(covered, lone) || bb_any(attacks<BB>(sc, all, all, 1) & ~covered)) return -1;
