@@ -435,6 +435,9 @@ TEST(EvaluationTerms, ChineseChessElephantsAndGuardsCannotWin) {
         {"4k4/9/9/9/9/9/9/4E4/9/3K5 w - - 0 1", 0},
         {"3k5/9/9/9/9/9/9/2E1E4/9/4K4 w - - 0 1", 0},
         {"4k4/9/9/9/9/9/9/4E4/4A4/4K4 w - - 0 1", 0},
+        // however many: the whole army never reaches the other general
+        {"4k4/9/9/9/9/2E3E2/9/9/4A4/3K5 w - - 0 1", 0},
+        {"3k5/9/9/9/9/2E3E2/9/9/3AKA3/9 w - - 0 1", 0},
         {"4k4/9/9/9/4H4/9/9/9/9/4K4 w - - 0 1", 382},
     };
     for (auto c : cases) {

@@ -64,6 +64,11 @@ game_ptr custom_variant(int w, int h, const std::vector<piece_t> &pieces, const 
     return game_ptr(g);
 }
 
+const setup_fn BUILT_INS[] = {setup_normal,  setup_knightmate, setup_berolina, setup_amazon,   setup_maharaja,
+                              setup_pocket_knight, setup_spartan, setup_shatranj, setup_makruk, setup_burmese,
+                              setup_courier, setup_xiangqi,    setup_capablanca, setup_gothic, setup_janus,
+                              setup_grand,   setup_indian_grand};
+
 const piece_t KING = {"leap (0,1)|(1,1)", "K,k", PF_ROYAL};
 const piece_t KNIGHT = {"leap (2,1)", "N,n", 0};
 
@@ -125,8 +130,8 @@ TEST(MatePotential, BuiltInResults) {
         {"berolina", setup_berolina, "N B / N+B B+B"},
         {"amazon", setup_amazon, "N B / N+B B+B"},
         {"pocket knight", setup_pocket_knight, "N B / N+B B+B"},
-        // the knight is the royal
-        {"knightmate", setup_knightmate, "B / "},
+        // the knight is the royal; two bishops drive it into a mate on the edge
+        {"knightmate", setup_knightmate, "B / B+B"},
         {"maharaja", setup_maharaja, "N B R Q K / "},
         {"spartan", setup_spartan, "N B L / N+B N+L B+B B+L L+L"},
         // the same army on 128-bit boards; the compound pieces mate alone
@@ -188,12 +193,45 @@ TEST(MatePotential, ConfinedTypesThatNeverMeetTheOtherRoyal) {
     }
 }
 
+// The types whose pieces, however many, never give check: only the Chinese
+// chess elephants and guards.
+TEST(MatePotential, BuiltInTypesThatNeverReachTheOtherRoyal) {
+    for (setup_fn setup : BUILT_INS) {
+        game_ptr g = new_game(setup);
+        std::string idle;
+        for (int t = 0; t < g->rules.num_types; t++)
+            if (g->rules.never_reach_royal >> t & 1) idle += std::string(idle.empty() ? "" : " ") + letter(g.get(), t);
+        EXPECT_EQ(idle, setup == setup_xiangqi ? "E e A" : "") << g->variant_name;
+    }
+}
+
+// A royal that leaps away from its neighbours is mated on any edge square,
+// where a bishop can close its few ways out; pieces without such a line find
+// no mate it is driven into. A royal that steps like a king keeps the corner
+// test alone (the orthodox results above).
+TEST(MatePotential, RoyalThatLeapsAwayIsMatedOnTheEdge) {
+    const piece_t royal_knight = {"leap (2,1)", "N,n", PF_ROYAL};
+    const piece_t bishop = {"slide (D,A)", "B,b", 0};
+    const piece_t wazir = {"leap (1,0)", "W,w", 0};
+    const piece_t ferz = {"leap (1,1)", "F,f", 0};
+    struct {
+        const char *what;
+        std::vector<piece_t> pieces;
+        const char *want;
+    } cases[] = {
+        {"two bishops", {bishop, royal_knight}, "B / B+B"},
+        {"a bishop and a wazir", {bishop, wazir, royal_knight}, "B W / B+B B+W"},
+        {"wazir and ferz", {wazir, ferz, royal_knight}, "W F / "},
+        {"king royal, wazir and ferz", {wazir, ferz, KING}, "W F / "},
+    };
+    for (auto &c : cases) {
+        game_ptr g = custom_variant(8, 8, c.pieces);
+        EXPECT_EQ(summary(g.get()), c.want) << c.what;
+    }
+}
+
 TEST(MatePotential, BuiltInInvariants) {
-    setup_fn setups[] = {setup_normal,  setup_knightmate, setup_berolina, setup_amazon,   setup_maharaja,
-                         setup_pocket_knight, setup_spartan, setup_shatranj, setup_makruk, setup_burmese,
-                         setup_courier, setup_xiangqi,    setup_capablanca, setup_gothic, setup_janus,
-                         setup_grand,   setup_indian_grand};
-    for (setup_fn setup : setups) {
+    for (setup_fn setup : BUILT_INS) {
         game_ptr g = new_game(setup);
         const rules_t &r = g->rules;
         const std::string name = g->variant_name ? g->variant_name : "?";

@@ -1,9 +1,11 @@
 // Position dumps and highlighting, through the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "driver.h"
+#include "support/fen_text.h"
 
 namespace {
 
@@ -217,6 +219,36 @@ TEST(Dumps, EvalOfTheColourMirrorIsTheSameForTheOtherSide) {
         EXPECT_EQ(eval_at(e, c.variant, c.mirror), here) << c.variant << " " << c.fen;
         EXPECT_GE(here, c.low) << c.variant << " " << c.fen;
         EXPECT_LE(here, c.high) << c.variant << " " << c.fen;
+    }
+}
+
+// Endgames that the mate analysis decides, each with its colour mirror:
+// Chinese chess elephants and guards never win, however many, and do with a
+// horse; two bishops and the royal knight mate a lone royal knight; king,
+// bishop and knight against the king keep their scores.
+TEST(Dumps, EvalOfEndgamesTheMateAnalysisDecides) {
+    const struct {
+        bool xboard;
+        const char *variant, *fen;
+        int low, high;  // bounds of the score
+    } cases[] = {
+        {false, "xiangqi", "4k4/9/9/9/9/9/9/9/4A4/2E1K1E2 w - - 0 1", -60, 60},
+        {false, "xiangqi", "4k4/9/9/9/9/9/9/9/9/2EAKAE2 w - - 0 1", -60, 60},
+        {false, "xiangqi", "4k4/9/9/9/9/9/9/9/9/1HEAKAE2 w - - 0 1", 500, 15000},
+        // xboard's letters: K is the royal knight
+        {true, "knightmate", "8/8/8/K7/5b2/7b/5k2/8 w - - 0 1", -15000, -300},
+        {false, "normal", "8/8/8/4k3/8/8/8/KBN5 w - - 0 1", 625, 625},
+        {false, "normal", "4k3/8/8/8/8/8/8/KBN5 w - - 0 1", 787, 787},
+    };
+    for (const auto &c : cases) {
+        EngineProcess e;
+        if (c.xboard) e.send("xboard");
+        const std::string fen = c.fen;
+        const int height = int(std::count(fen.begin(), fen.begin() + fen.find(' '), '/')) + 1;
+        const int here = eval_at(e, c.variant, fen);
+        EXPECT_EQ(eval_at(e, c.variant, mirror_fen(fen, height)), here) << c.variant << " " << fen;
+        EXPECT_GE(here, c.low) << c.variant << " " << fen;
+        EXPECT_LE(here, c.high) << c.variant << " " << fen;
     }
 }
 

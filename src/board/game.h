@@ -221,6 +221,7 @@ struct rules_t {
     uint16_t promotion_choices[MAX_TYPES];
     uint8_t max_count[MAX_TYPES][2];
     uint8_t pair_mate[MAX_TYPES][MAX_TYPES];
+    uint16_t never_reach_royal;  // types that attack no square the other royal can stand on
     int16_t value[MAX_TYPES];
     int16_t promotion_value[MAX_TYPES];
     int32_t centre_weight[MAX_TYPES];

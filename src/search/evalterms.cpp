@@ -377,6 +377,12 @@ template <class BB> void loose_pieces(const game_t *game, eval_work_t *w) {
     w->loose_score = int16_t(score);
 }
 
+bool has_pieces_in_hand(const board_t *b, int side) {
+    for (const auto &counts : b->holdings)
+        if (counts[side]) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- the steps -------------------------------------------------------------------------
@@ -390,6 +396,12 @@ template <class BB> void eval_piece_pass(const game_t *game, eval_work_t *w) {
 
 bool eval_mating_material(const game_t *game, eval_work_t *w) {
     for (int s = 0; s < 2; s++) {
+        // pieces that never reach the other royal give no check, whatever their number
+        const unsigned army = w->piece_types[s];
+        if (army && !(army & ~game->rules.never_reach_royal) && !has_pieces_in_hand(&game->board, s)) {
+            w->can_win[s] = false;
+            continue;
+        }
         if (w->mating_count[s] >= 2) {
             w->can_win[s] = true;
             continue;

@@ -1,7 +1,8 @@
 // Which material can force mate against a lone royal: each type alone with its
 // royal's help, then pairs of the types that cannot. Both tests build mates
-// near a corner on a scratch position; the first also asks whether the type
-// can reach the other royal at all. Neither knows any piece by name.
+// near a corner on a scratch position, the pair search also on the edge for a
+// royal that leaps away; the first also asks whether the type can reach the
+// other royal at all. Neither knows any piece by name.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "board/geometry.h"
 #include "board/pieces.h"
 #include "search/analysis.h"
+#include "search/evaltables.h"
 
 namespace {
 
@@ -190,6 +192,7 @@ template <class BB> bool never_reaches_royal(const game_t *game, const start_squ
 
 template <class BB> void mate_alone(game_t *game) {
     rules_t *r = &game->rules;
+    r->never_reach_royal = 0;
     const int rt = royal_type_of(r);
     if (rt < 0) return;
     board_t scratch = game->board;
@@ -201,9 +204,12 @@ template <class BB> void mate_alone(game_t *game) {
     for (int t = 0; t < r->num_types; t++) {
         // Pawn-like and promoting types are judged by what they become.
         if (t == rt || has_flag(r, t, PF_NO_RETURN) || bb_any(r->promotion_zone.at<BB>(t))) continue;
+        // The evaluation also needs to know which types never reach: an army
+        // of them alone cannot win, however many there are.
+        const bool idle = never_reaches_royal<BB>(game, start, t);
+        if (idle) r->never_reach_royal |= uint16_t(1u << t);
         const int m = mating_side(r, t);
-        if (!mates_alone<BB>(sc, r, t, rt, m, targets[m]) || never_reaches_royal<BB>(game, start, t))
-            r->flags[t] |= PF_NO_MATE_ALONE;
+        if (idle || !mates_alone<BB>(sc, r, t, rt, m, targets[m])) r->flags[t] |= PF_NO_MATE_ALONE;
     }
 }
 
@@ -213,26 +219,35 @@ struct pair_trial_t {
     int rt, i, j, k, m, n;
 };
 
+// The square of the one piece that mates the lone royal on square lone, or
+// -1 when it is no mate or not a single piece's. Inline: it runs for every
+// placement of the pair search, and most fail at its first test.
+template <class BB> inline int mating_checker(board_t *sc, const rules_t *r, const pair_trial_t &p, int lone) {
+    const BB all = geo<BB>::all();
+    const BB covered = attacks<BB>(sc, all, all, 0);
+    if (!bb_has(covered, lone) || bb_any(attacks<BB>(sc, all, all, 1) & ~covered)) return -1;
+
+    remove_piece<BB>(sc, p.i, p.m);
+    const bool checks_without_i = bb_has(attacks<BB>(sc, all, all, 0), lone);
+    put<BB>(sc, r, p.i, 0, p.m);
+    if (checks_without_i) {
+        // A double check, or the royal's own, says nothing about the checker's move.
+        remove_piece<BB>(sc, p.j, p.n);
+        const bool still = bb_has(attacks<BB>(sc, all, all, 0), lone);
+        put<BB>(sc, r, p.j, 0, p.n);
+        if (still) return -1;
+    }
+    return checks_without_i ? p.n : p.m;
+}
+
 // A mate by a single checker that its last move could have given: the checker
 // came from a square where it already kept the lone royal from getting out.
 template <class BB> bool is_pair_mate(board_t *sc, const rules_t *r, const pair_trial_t &p) {
     const BB all = geo<BB>::all();
     const BB corner = bb_square<BB>(0);
-    const BB covered = attacks<BB>(sc, all, all, 0);
-    if (!bb_has(covered, 0) || bb_any(attacks<BB>(sc, all, all, 1) & ~covered)) return false;
-
-    remove_piece<BB>(sc, p.i, p.m);
-    const bool checks_without_i = bb_has(attacks<BB>(sc, all, all, 0), 0);
-    put<BB>(sc, r, p.i, 0, p.m);
-    if (checks_without_i) {
-        // A double check, or the royal's own, says nothing about the checker's move.
-        remove_piece<BB>(sc, p.j, p.n);
-        const bool still = bb_has(attacks<BB>(sc, all, all, 0), 0);
-        put<BB>(sc, r, p.j, 0, p.n);
-        if (still) return false;
-    }
-    const int c = checks_without_i ? p.n : p.m;
-    const int tc = checks_without_i ? p.j : p.i;
+    const int c = mating_checker<BB>(sc, r, p, 0);
+    if (c < 0) return false;
+    const int tc = c == p.n ? p.j : p.i;
 
     // The squares the lone royal could reach in two moves but for the checker.
     const BB royal_reach = attacks<BB>(sc, bb_square<BB>(p.k), all, 0);
@@ -257,20 +272,63 @@ template <class BB> bool is_pair_mate(board_t *sc, const rules_t *r, const pair_
     return bb_any(guarding & came_from);
 }
 
-template <class BB> bool pair_mates(board_t *sc, const rules_t *r, int rt, int i, int j, const BB *near_corner) {
+// A mate the lone royal on square lone was driven into: a move before, the
+// checker stood one move away without giving check, and the lone royal stood
+// on a square from which every other way was covered. Fits a royal of any
+// movement, since it looks at single moves, not at a region around the royal.
+template <class BB> bool is_driven_mate(board_t *sc, const rules_t *r, const pair_trial_t &p, int lone) {
+    const BB all = geo<BB>::all();
+    const int c = mating_checker<BB>(sc, r, p, lone);
+    if (c < 0) return false;
+    const int tc = c == p.n ? p.j : p.i;
+    const BB at_lone = bb_square<BB>(lone);
+    bool driven = false;
+    remove_piece<BB>(sc, tc, c);
+    BB before = r->reverse_attacks.at<BB>(tc * MAX_SQUARES + c) & ~sc->side_pieces.at<BB>(0) & ~at_lone &
+                ~bb_square<BB>(c);
+    while (!driven && bb_any(before)) {
+        const int from = bb_pop(before);
+        put<BB>(sc, r, tc, 0, from);
+        const BB checker_reach = attacks<BB>(sc, bb_square<BB>(from), all, 0);
+        if (bb_has(checker_reach, c) && !bb_has(checker_reach, lone)) {
+            BB came = attacks<BB>(sc, at_lone, all, 1) & ~sc->side_pieces.at<BB>(0);
+            remove_piece<BB>(sc, p.rt, lone);
+            while (!driven && bb_any(came)) {
+                const int f = bb_pop(came);
+                put<BB>(sc, r, p.rt, 1, f);
+                const BB ways = attacks<BB>(sc, bb_square<BB>(f), all, 1);
+                const BB covered = attacks<BB>(sc, all, all, 0);
+                driven = bb_has(ways, lone) && !bb_has(covered, lone) && !bb_has(ways, p.k) &&
+                         bb_empty(ways & ~covered & ~at_lone);
+                remove_piece<BB>(sc, p.rt, f);
+            }
+            put<BB>(sc, r, p.rt, 1, lone);
+        }
+        remove_piece<BB>(sc, tc, from);
+    }
+    put<BB>(sc, r, tc, 0, c);
+    return driven;
+}
+
+// Every placement of side 0's royal on k and the pair on m and n around the
+// lone royal on square lone, the pieces only where near allows, until the
+// test finds a mate.
+template <class BB, class Test>
+bool pair_mates(board_t *sc, const rules_t *r, int rt, int i, int j, int lone, const BB *near, Test test) {
     const int squares = board_width * board_height;
     bool mate = false;
-    put<BB>(sc, r, rt, 1, 0);
-    for (int k = 1; k < squares && !mate; k++) {
+    put<BB>(sc, r, rt, 1, lone);
+    for (int k = 0; k < squares && !mate; k++) {
+        if (k == lone) continue;
         put<BB>(sc, r, rt, 0, k);
         if (!is_in_check(sc, 0)) {
-            for (int m = 1; m < squares && !mate; m++) {
-                if (m == k || !bb_has(near_corner[i], m)) continue;
+            for (int m = 0; m < squares && !mate; m++) {
+                if (m == k || m == lone || !bb_has(near[i], m)) continue;
                 put<BB>(sc, r, i, 0, m);
-                for (int n = i == j ? m + 1 : 1; n < squares && !mate; n++) {
-                    if (n == k || n == m || !bb_has(near_corner[j], n)) continue;
+                for (int n = i == j ? m + 1 : 0; n < squares && !mate; n++) {
+                    if (n == k || n == m || n == lone || !bb_has(near[j], n)) continue;
                     put<BB>(sc, r, j, 0, n);
-                    mate = is_pair_mate<BB>(sc, r, pair_trial_t{rt, i, j, k, m, n});
+                    mate = test(pair_trial_t{rt, i, j, k, m, n});
                     remove_piece<BB>(sc, j, n);
                 }
                 remove_piece<BB>(sc, i, m);
@@ -278,8 +336,44 @@ template <class BB> bool pair_mates(board_t *sc, const rules_t *r, int rt, int i
         }
         remove_piece<BB>(sc, rt, k);
     }
-    remove_piece<BB>(sc, rt, 0);
+    remove_piece<BB>(sc, rt, lone);
     return mate;
+}
+
+// A royal none of whose moves ends next to it, as a royal knight's, has no
+// box of flight squares around it for the corner test to close; it can be
+// mated on any edge square.
+template <class BB> bool leaps_away(board_t *sc, const rules_t *r, int rt) {
+    const int centre = board_width * (board_height / 2) + board_width / 2;
+    put<BB>(sc, r, rt, 0, centre);
+    BB moves = attacks<BB>(sc, bb_square<BB>(centre), geo<BB>::all(), 0);
+    remove_piece<BB>(sc, rt, centre);
+    bool away = bb_any(moves);
+    while (away && bb_any(moves)) away = king_distance(centre, bb_pop(moves)) > 1;
+    return away;
+}
+
+// Mates driven into on the edge, for a royal that leaps away.
+template <class BB> bool pair_mates_on_edge(board_t *sc, const rules_t *r, int rt, int i, int j) {
+    const BB all = geo<BB>::all();
+    const int w = board_width, squares = board_width * board_height;
+    for (int lone = 0; lone < squares; lone++) {
+        const int file = lone % w, rank = lone / w;
+        if (!bb_has(all, lone) || (file > 0 && file < w - 1 && rank > 0 && rank < board_height - 1)) continue;
+        // the checker reaches the lone royal, the partner one of its squares
+        put<BB>(sc, r, rt, 1, lone);
+        BB targets = attacks<BB>(sc, bb_square<BB>(lone), all, 1) | bb_square<BB>(lone);
+        remove_piece<BB>(sc, rt, lone);
+        BB near[MAX_TYPES] = {};
+        while (bb_any(targets)) {
+            const int y = bb_pop(targets);
+            near[i] |= r->reverse_attacks.at<BB>(i * MAX_SQUARES + y);
+            near[j] |= r->reverse_attacks.at<BB>(j * MAX_SQUARES + y);
+        }
+        const auto test = [&](const pair_trial_t &p) { return is_driven_mate<BB>(sc, r, p, lone); };
+        if (pair_mates<BB>(sc, r, rt, i, j, lone, near, test)) return true;
+    }
+    return false;
 }
 
 template <class BB> void mate_pairs(game_t *game) {
@@ -302,6 +396,8 @@ template <class BB> void mate_pairs(game_t *game) {
     const auto is_pawn = [&](int t) { return t == r->pawn_type[0] || t == r->pawn_type[1]; };
     const auto mark = [&](int i, int j) { r->pair_mate[i][j] = r->pair_mate[j][i] = 1; };
     const int n = std::min(r->num_types, MAX_TYPES);
+    const bool edge_mates = leaps_away<BB>(sc, r, rt);
+    const auto corner_test = [&](const pair_trial_t &p) { return is_pair_mate<BB>(sc, r, p); };
     for (int i = 0; i < n; i++) {
         if (is_pawn(i) || i == rt) continue;
         for (int j = i; j < n; j++) {
@@ -310,7 +406,9 @@ template <class BB> void mate_pairs(game_t *game) {
                 continue;
             }
             if (is_pawn(j) || j == rt || r->pair_mate[i][j]) continue;
-            if (pair_mates<BB>(sc, r, rt, i, j, near_corner)) mark(i, j);
+            if (pair_mates<BB>(sc, r, rt, i, j, 0, near_corner, corner_test) ||
+                (edge_mates && pair_mates_on_edge<BB>(sc, r, rt, i, j)))
+                mark(i, j);
         }
     }
 }
