@@ -378,6 +378,37 @@ TEST(FenBuiltin, EachPositionStartsFromTheSetUpsCastlings) {
     }
 }
 
+// The en-passant field names its squares as moves do: on a board of ten ranks
+// under a GUI that counts ranks from 0, e3 is the square a console calls e4.
+TEST(FenBuiltin, EnPassantSquaresAreReadWithTheNamesOfMoves) {
+    init_hash_keys();
+    game_ptr game = prepared(setup_grand());
+    ASSERT_TRUE(game);
+    const int e4 = 3 * 10 + 4, e5 = 4 * 10 + 4;  // counted from rank 1
+    struct row_t {
+        bool gui_names;
+        const char *field;
+        int ep, victim;
+    } rows[] = {
+        {true, "e3", e4, e5},
+        {true, "e3e4", e4, e5},
+        {false, "e4", e4, e5},
+        {false, "e4e5", e4, e5},
+        {false, "e3", e4 - 10, e5 - 10},
+        // two-digit ranks: no rank 10 among the GUI's names
+        {true, "e10e9", 0, 0},
+        {false, "e10e9", 9 * 10 + 4, 8 * 10 + 4},
+    };
+    for (const row_t &r : rows) {
+        SCOPED_TRACE(r.field);
+        game->gui_square_names = r.gui_names;
+        parse_fen(game.get(), (std::string("k9/10/10/10/10/3pP5/10/10/10/K9 b - ") + r.field + " 0 1").c_str());
+        EXPECT_EQ(error_calls, 0) << errors;
+        EXPECT_EQ(game->board.ep_square, r.ep);
+        EXPECT_EQ(game->board.ep_victim, r.victim);
+    }
+}
+
 TEST(FenBuiltin, EveryStartPositionParsesCleanly) {
     init_hash_keys();
     setup_fn setups[] = {setup_normal,   setup_knightmate, setup_berolina, setup_amazon,     setup_maharaja,

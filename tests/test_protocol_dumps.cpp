@@ -167,10 +167,39 @@ TEST(Dumps, CapablancaBoardAndLift) {
     EXPECT_EQ(moves.substr(0, 9), "28 moves\n");
 }
 
-TEST(Dumps, TallBoardLiftMatchesTheFirstSquareName) {
-    // "a10" contains "a1": the rook on a1 is lifted
-    Console c("grand");
-    EXPECT_EQ(c.output_of("lift a10"), "highlight 10/10/10/10/10/10/10/10/Y9/1YYYYYYYY1\n");
+// "lift" takes a square by its whole name: a1 is not found in a10 or a12.
+TEST(Dumps, LiftMatchesWholeSquareNames) {
+    const std::string tall = std::string(ZELVO_SOURCE_DIR) + "/tests/data/tall.ini";
+    const char *tall_fen = "k7/8/8/R7/8/8/8/8/8/8/8/8/8/8/R7/7K w - - 0 1";
+    struct row_t {
+        bool xboard;
+        const char *variant, *fen, *lift, *highlight;
+    } rows[] = {
+        // console names from 1: a10 is black's rook, white to move
+        {false, "grand", nullptr, "lift a10", "highlight 10/10/10/10/10/10/10/10/10/10"},
+        {false, "grand", nullptr, "lift a1", "highlight 10/10/10/10/10/10/10/10/Y9/1YYYYYYYY1"},
+        // xboard names of 16 ranks count from 0: a12 is the upper rook, a1 the lower
+        {true, "Tall Rooks", tall_fen, "lift a12",
+         "highlight R7/Y7/Y7/1YYYYYYY/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/8/8"},
+        {true, "Tall Rooks", tall_fen, "lift a1",
+         "highlight 8/8/8/8/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/Y7/1YYYYYYY/Y7"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.lift);
+        EngineProcess e({tall});
+        if (row.xboard) e.send("xboard");
+        else e.send("prompt off");
+        const std::string variant = row.variant;
+        if (variant == "grand") e.send("variant grand");
+        else {
+            e.send("option Variant fairy selects=" + variant);
+            e.send("variant fairy");
+        }
+        e.send("force");
+        if (row.fen) e.send(std::string("setboard ") + row.fen);
+        e.send(row.lift);
+        EXPECT_EQ(e.wait_line("highlight"), row.highlight);
+    }
 }
 
 TEST(Dumps, DropVariantHoldingsAndDropTargets) {

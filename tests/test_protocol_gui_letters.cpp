@@ -1,10 +1,11 @@
 // Through the real binary: the GUI's piece letters in xboard mode (Shatranj,
-// Knightmate), refused positions that leave the game alone, and drop texts.
+// Knightmate, Grand), refused positions that leave the game alone, and drop texts.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,13 @@ TEST(GuiLetters, SetboardReadsTheLettersOfTheMode) {
         {true, "knightmate", "4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true, {}, {}},
         {false, "knightmate", "4n3/8/8/8/8/8/8/4N1K1 w - - 0 1", false, {"Ne1-d3", "Kg1-h2"}, {}},
         {false, "knightmate", "4k3/8/8/8/8/8/8/4K1M1 w - - 0 1", true, {}, {}},
+        // Grand: the GUI's C is the marshal (the engine's M), its A the cardinal (C)
+        {true, "grand", "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R w - - 0 1", false,
+         {"Mf1-f0", "Cg1-f0", "Mf1-e3"}, {"Cg1-g0"}},
+        {true, "grand", "r8r/1nbqkmcbn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKMCBN1/R8R w - - 0 1", true, {}, {}},
+        {false, "grand", "r8r/1nbqkmcbn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKMCBN1/R8R w - - 0 1", false,
+         {"Mf2-f1", "Cg2-f1"}, {"Cg2-g1"}},
+        {false, "grand", "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R w - - 0 1", true, {}, {}},
         // every other variant reads the same letters in both modes
         {true, "makruk", "4k3/8/8/8/8/8/8/2SMK3 w - - 0 1", false, {"Sc1-c2", "Md1-e2"}, {}},
     };
@@ -131,6 +139,30 @@ TEST(GuiLetters, MoveInputReadsTheLettersOfTheMode) {
     }
 }
 
+// Grand's promotion letters: in xboard mode c makes a marshal, which then moves
+// along the file, and a a cardinal, which cannot; the console keeps m and c.
+TEST(GuiLetters, GrandPromotionLettersNameThePiecesOfTheMode) {
+    struct row_t {
+        bool xboard;
+        std::vector<std::string> moves;
+        int refused;  // the index of the move refused, or -1
+    } rows[] = {
+        {true, {"a8a9c", "h9h8", "a9a1"}, -1},
+        {true, {"a8a9a", "h9h8", "a9a1"}, 2},
+        {true, {"a8a9m"}, 0},  // xboard's M is no piece of Grand
+        {false, {"a9a10m", "h10h9", "a10a2"}, -1},
+        {false, {"a9a10c", "h10h9", "a10a2"}, 2},
+    };
+    for (const auto &row : rows) {
+        Session s(row.xboard);
+        s.run({"variant grand", "force", "setboard 7k2/P9/10/10/10/10/10/10/4K5/10 w - - 0 1"});
+        for (size_t i = 0; i < row.moves.size(); i++) {
+            const std::string &m = row.moves[i];
+            EXPECT_EQ(has(s.run({m}), "Illegal move: " + m), int(i) == row.refused) << row.xboard << " " << m;
+        }
+    }
+}
+
 // The GUI answers its own letter for the engine's promotion and refuses any other.
 TEST(GuiLetters, PromotionOutputWritesTheLettersOfTheMode) {
     struct row_t {
@@ -141,6 +173,9 @@ TEST(GuiLetters, PromotionOutputWritesTheLettersOfTheMode) {
         {false, "shatranj", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "move b7a8f"},
         {true, "shatranj", "4k3/8/8/8/8/8/6p1/4K2R b - - 0 1", "move g2h1q"},
         {true, "knightmate", "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "move b7a8q"},
+        // the queen is there already: the marshal, checking and hitting the rook
+        {true, "grand", "9k/P9/10/10/10/10/10/10/4K4Q/r9 w - - 0 1", "move a8a9c"},
+        {false, "grand", "9k/P9/10/10/10/10/10/10/4K4Q/r9 w - - 0 1", "move a9a10m"},
     };
     for (const auto &row : rows) {
         Session s(row.xboard);
@@ -223,6 +258,10 @@ TEST(GuiLetters, ThinkingLinesWriteTheLettersOfTheMode) {
         {false, "shatranj", "4k3/8/8/8/8/4r3/8/2E1K3 w - - 0 1", " Ec1xe3 ", "Bc1xe3"},
         {true, "knightmate", "4k3/8/8/8/8/8/3q4/4M1K1 w - - 0 1", " Me1xd2 ", "Ke1xd2"},
         {false, "knightmate", "4n3/8/8/8/8/8/3q4/4K1N1 w - - 0 1", " Ke1xd2 ", "Me1xd2"},
+        {true, "grand", "k9/10/10/10/10/10/4r5/10/10/4C4K w - - 0 1", " Ce0xe3 ", "Me0xe3"},
+        {false, "grand", "k9/10/10/10/10/10/4r5/10/10/4M4K w - - 0 1", " Me1xe4 ", "Ce1xe4"},
+        {true, "grand", "k9/10/10/10/10/10/4r5/10/10/1A7K w - - 0 1", " Ab0xe3 ", "Cb0xe3"},
+        {false, "grand", "k9/10/10/10/10/10/4r5/10/10/1C7K w - - 0 1", " Cb1xe4 ", "Ab1xe4"},
     };
     for (const auto &row : rows) {
         Session s(row.xboard);
@@ -233,6 +272,53 @@ TEST(GuiLetters, ThinkingLinesWriteTheLettersOfTheMode) {
         const std::string thinking = s.e.output().substr(mark);
         EXPECT_TRUE(has(thinking, row.shown)) << row.fen << "\n" << thinking;
         EXPECT_FALSE(has(thinking, row.not_shown)) << row.fen << "\n" << thinking;
+    }
+}
+
+// The hint names its move as the thinking lines do: in the GUI's letters in
+// xboard mode, in the engine's at the console.
+TEST(GuiLetters, HintWritesTheLettersOfTheThinkingLines) {
+    struct row_t {
+        bool xboard;
+        const char *variant, *fen;
+        const char *hint_start;  // the only piece black can move, or null
+    } rows[] = {
+        {true, "shatranj", nullptr, nullptr},
+        {true, "knightmate", "7k/8/8/8/8/8/8/R3K3 w - - 0 1", "Hint: K"},
+        {false, "knightmate", "7n/8/8/8/8/8/8/R3N3 w - - 0 1", "Hint: N"},
+        {true, "grand", "k9/10/10/10/10/10/10/10/3P6/c3K5 w - - 0 1", nullptr},
+        {false, "grand", "k9/10/10/10/10/10/10/10/3P6/m3K5 w - - 0 1", nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.variant);
+        Session s(row.xboard);
+        s.run({std::string("variant ") + row.variant, "force", "post", "sd 4"});
+        if (row.fen) s.run({std::string("setboard ") + row.fen});
+        const size_t mark = s.e.output().size();
+        s.e.send("go");
+        ASSERT_NE(s.e.wait_line("move ", 30), "");
+        std::string last;
+        std::istringstream thinking(s.e.output().substr(mark));
+        for (std::string line; std::getline(thinking, line);)
+            if (is_thinking_line(line)) last = line;
+        const std::string reply_line = s.run({"hint"});
+        const std::string hint = reply_line.substr(0, reply_line.find('\n'));
+        ASSERT_EQ(hint.rfind("Hint: ", 0), 0u) << reply_line;
+        // the move after the engine's own in the last line; each is a letter
+        // (a pawn's is a blank) and a text without blanks
+        int depth, score;
+        unsigned long centis, nodes;
+        int pv = 0;
+        std::sscanf(last.c_str(), "%d %d %lu %lu %n", &depth, &score, &centis, &nodes, &pv);
+        const size_t second = last.find(' ', pv + 1) + 1;
+        EXPECT_EQ(last.compare(second, hint.size() - 6, hint, 6), 0) << hint << "\n" << last;
+        if (row.hint_start) {
+            EXPECT_EQ(hint.rfind(row.hint_start, 0), 0u) << hint;
+        }
+        // the alfil and the ferz are B and Q to the GUI
+        if (row.variant == std::string("shatranj")) {
+            EXPECT_TRUE(hint[6] != 'E' && hint[6] != 'F') << hint;
+        }
     }
 }
 

@@ -98,6 +98,31 @@ TEST(ConsoleMoves, TenthRankSquareIsTypedAsTheEngineShowsIt) {
     EXPECT_EQ(e.output().find("Illegal"), std::string::npos) << e.output();
 }
 
+// The FEN's en-passant square is named as moves are: from rank 0 under xboard
+// on ten ranks, from rank 1 at the console. White's pawn has just gone e2-e4
+// (xboard's names), and black's d-pawn takes it en passant.
+TEST(ConsoleMoves, EnPassantFieldIsReadWithTheNamesOfMoves) {
+    struct row_t {
+        bool xboard;
+        const char *fen, *capture;
+    } rows[] = {
+        {true, "r8r/1nbqkcabn1/ppp1pppppp/10/10/3pP5/10/PPPP1PPPPP/1NBQKCABN1/R8R b - e3 0 1", "d4e3"},
+        {false, "r8r/1nbqkmcbn1/ppp1pppppp/10/10/3pP5/10/PPPP1PPPPP/1NBQKMCBN1/R8R b - e4 0 1", "d5e4"},
+    };
+    for (const auto &row : rows) {
+        EngineProcess e;
+        e.send(row.xboard ? "xboard" : "prompt off");
+        e.send("variant grand");
+        e.send("force");
+        e.send(std::string("setboard ") + row.fen);
+        e.send(row.capture);
+        e.send("ping 1");
+        ASSERT_NE(e.wait_line("pong 1"), "");
+        EXPECT_EQ(e.output().find("Illegal"), std::string::npos) << e.output();
+        EXPECT_EQ(e.output().find("Error"), std::string::npos) << e.output();
+    }
+}
+
 }  // namespace
 
 namespace {

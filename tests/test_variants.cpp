@@ -76,10 +76,10 @@ const variant_case VARIANTS[] = {
      nullptr},
     {"grand", setup_grand, 10, 10, 9, "Grand chess",
      "r8r/1nbqkmcbn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKMCBN1/R8R w - -",
-     "(PNBRQ..C........M....Kpnbrq..c........m....k)"},
+     "(PNBRQ..CM............Kpnbrq..cm............k)"},
     {"indiangrand", setup_indian_grand, 10, 10, 10, "Indian Grand chess",
      "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -",
-     "(PNBRQ..C........M.A..Kpnbrq..c........m.a..k)"},
+     "(PNBRQ..CM.........A..Kpnbrq..cm.........a..k)"},
 };
 
 TEST(BuiltinVariants, EverySetupGivesItsBoardStringsAndTypes) {
@@ -544,6 +544,7 @@ struct game_case {
     const char *fen;   // null: the start position
     const char *moves; // in xboard mode: 10-rank boards count ranks from 0
     int legal;         // legal moves at the end; -1: counted by hand only
+    const char *gui_moves = nullptr;  // the moves in the GUI's letters, where they differ
 };
 
 // Random games and special moves played by the other engine, with its count
@@ -553,7 +554,7 @@ const game_case GAMES[] = {
     {"capablanca", setup_capablanca, nullptr, "i1j3 a7a6 h2h3 b7b6 g1h2 c7c6 h1g3 d7d6 O-O", 31},
     {"10x8+0_janus", setup_janus, nullptr, "c2c3 a7a6 c1d3 b7b6 d1c2 c7c6 b1a3 d7d6 O-O", 27},
     {"pocketknight", setup_pocket_knight, nullptr, "e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 O-O O-O N@d5 N@d4", 34},
-    {"grand", setup_grand, "k9/2P7/1P8/10/10/10/10/10/10/4K2RR1 w - - 0 1", "c8c9c a9b9 b7b8q", 0},
+    {"grand", setup_grand, "k9/2P7/1P8/10/10/10/10/10/10/4K2RR1 w - - 0 1", "c8c9c a9b9 b7b8q", 0, "c8c9a a9b9 b7b8q"},
     {"xiangqi", setup_xiangqi, nullptr, "h2e2 h9g7 e2e6 g7e6 b2b9 a9b9", 20},
     {"capablanca", setup_capablanca, nullptr, "e2e3 i7i5 f2f3 h7h6 j2j3 f7f5 c1e2 e8i4 e1h4 e7e5 i2i3 g8h7 b2b3 h7g6 h4e4 c8e7 a2a3 h8f7 e4e5 i4g2 i1g2 b8c6 e5g7 f8g7", 36},
     {"gothic", setup_gothic, nullptr, "e1f3 e8f6 d2d3 g7g6 h2h3 d8e8 b2b4 i8h6 b1a3 i7i5 f3f5 a7a6 f5h4 d7d5 g1h2 f6g4 d1e1 g4e4 h4j4 f8g7 c1h6 g8h6 h2g3 e4f6", 49},
@@ -588,7 +589,7 @@ TEST(VariantGames, PlayedMoveByMoveThroughTheProtocol) {
         select_variant(e, c.name);
         e.send("force");
         if (c.fen) e.send(std::string("setboard ") + c.fen);
-        for (const std::string &m : words(c.moves)) e.send(m);
+        for (const std::string &m : words(c.gui_moves ? c.gui_moves : c.moves)) e.send(m);
         e.send("moves");
         e.send("ping 1");
         ASSERT_EQ(e.wait_line("pong"), "pong 1");
@@ -657,19 +658,38 @@ TEST(VariantGames, EveryListedNameStartsItsVariant) {
 }
 
 TEST(VariantGames, SetupLineForEveryVariantWithAPieceString) {
-    const char *names[] = {"amazon", "maharaja", "pocketknight", "burmese", "grand", "Indian Grand (10x10)", "capablanca"};
-    const setup_fn setups[] = {setup_amazon, setup_maharaja, setup_pocket_knight, setup_burmese,
-                               setup_grand,  setup_indian_grand, setup_capablanca};
-    for (size_t i = 0; i < sizeof names / sizeof *names; i++) {
-        SCOPED_TRACE(names[i]);
-        game_ptr g(setups[i]());
+    // Grand's line is in xboard's letters, its marshal at xboard's place 9;
+    // the others send the set-up's own strings
+    const char *grand = "setup (PNBRQ..AC............Kpnbrq..ac............k) "
+                        "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R w - -";
+    const struct {
+        const char *name;
+        setup_fn setup;
+        const char *line;
+    } cases[] = {
+        {"amazon", setup_amazon, nullptr},
+        {"maharaja", setup_maharaja, nullptr},
+        {"pocketknight", setup_pocket_knight, nullptr},
+        {"burmese", setup_burmese, nullptr},
+        {"grand", setup_grand, grand},
+        {"Grand (10x10)", setup_grand, grand},
+        {"Indian Grand (10x10)", setup_indian_grand,
+         "setup (PNBRQ..CM.........A..Kpnbrq..cm.........a..k) "
+         "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -"},
+        {"capablanca", setup_capablanca, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        game_ptr g(c.setup());
         EngineProcess e;
         e.send("xboard");
-        select_variant(e, names[i]);
+        select_variant(e, c.name);
         e.send("ping 1");
         ASSERT_EQ(e.wait_line("pong"), "pong 1");
         const size_t at = e.output().find("setup (");
-        if (g->piece_string) {
+        if (c.line) {
+            EXPECT_NE(e.output().find(std::string(c.line) + "\n"), std::string::npos) << e.output();
+        } else if (g->piece_string) {
             EXPECT_NE(e.output().find(std::string("setup ") + g->piece_string + " " + g->start_fen + "\n"),
                       std::string::npos);
         } else {

@@ -5,6 +5,7 @@
 
 #include "board/castle.h"
 #include "board/geometry.h"
+#include "board/notation.h"
 #include "board/pieces.h"
 #include "board/random.h"
 #include "board/text.h"
@@ -159,18 +160,8 @@ template <class BB> void read_castling(game_t *game, const char *&p) {
     }
 }
 
-// A square as file letter and rank digit; -1 when cut short or off the board.
-int read_square(const char *&p, int w, int h) {
-    if (!p[0] || !p[1]) {
-        p += std::strlen(p);
-        return -1;
-    }
-    int file = p[0] - 'a', rank = p[1] - '1';
-    p += 2;
-    if (file < 0 || file >= w || rank < 0 || rank >= h) return -1;
-    return rank * w + file;
-}
-
+// The squares are named as moves name them, so a GUI that counts ranks from 0
+// is read the same way in both.
 template <class BB> void read_en_passant(game_t *game, const char *&p) {
     board_t &b = game->board;
     const int w = geo<BB>::width(), h = geo<BB>::height();
@@ -179,16 +170,21 @@ template <class BB> void read_en_passant(game_t *game, const char *&p) {
         p++;
         return;
     }
-    int ep = read_square(p, w, h);
-    int victim = -1;
-    if (!*p || is_space(*p)) {
-        if (ep >= 0) victim = b.side_to_move ? ep + w : ep - w;
+    const char *field = p;
+    while (*p && !is_space(*p)) p++;
+    const size_t len = size_t(p - field);
+    const char base = square_rank_base(game);
+    size_t pos = 0;
+    const int ep = read_square(field, len, &pos, base, w, h);
+    if (ep < 0) return;
+    int victim;
+    if (pos == len) {
+        victim = b.side_to_move ? ep + w : ep - w;
         if (victim >= w * h) victim = -1;
     } else {
-        victim = read_square(p, w, h);
+        victim = read_square(field, len, &pos, base, w, h);
     }
-    while (*p && !is_space(*p)) p++;
-    if (ep < 0 || victim < 0) return;
+    if (victim < 0) return;
     b.ep_square = uint8_t(ep);
     b.ep_victim = uint8_t(victim);
 }

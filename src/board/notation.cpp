@@ -77,25 +77,6 @@ char resolve_letter(const game_t *game, char c, int side) {
     return char(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Reads the square at text[*pos] and moves *pos behind it; -1 when the text
-// names no square of the board. The rank is a number as the names write it:
-// counted from 0 where the GUI's names do (base '0'), else from 1; a number
-// with a leading zero is no rank.
-int read_square(const char *text, size_t len, size_t *pos, char base) {
-    size_t i = *pos;
-    if (i + 2 > len) return -1;
-    const int f = text[i++] - 'a';
-    const size_t digits = i;
-    int r = 0;
-    // three digits already pass every board's height
-    while (i < len && i - digits < 3 && std::isdigit(static_cast<unsigned char>(text[i]))) r = r * 10 + (text[i++] - '0');
-    if (i == digits || (text[digits] == '0' && i - digits > 1)) return -1;
-    r -= base - '0';
-    if (f < 0 || f >= board_width || r < 0 || r >= board_height) return -1;
-    *pos = i;
-    return f + r * board_width;
-}
-
 int to_square(move_t m) { return field_square(move_field(m, move_pickups(m))); }
 
 bool is_annotation(char c) { return c == '+' || c == '#' || c == '!' || c == '?'; }
@@ -113,12 +94,12 @@ void list_moves_to_stderr(const move_list_t *list) {
 // without an acceptable letter (no listing then).
 int find_input_move(const game_t *game, const move_list_t *list, const char *text, size_t len) {
     const int side = game->board.side_to_move;
-    const char base = (game->gui_square_names && board_height > 9) ? '0' : '1';
+    const char base = square_rank_base(game);
 
     if (len >= 2 && text[1] == '@') {
         char letter = resolve_letter(game, text[0], side);
         size_t pos = 2;
-        int sq = read_square(text, len, &pos, base);
+        int sq = read_square(text, len, &pos, base, board_width, board_height);
         if (sq < 0) return -1;
         for (int i = 0; i < list->count; i++) {
             move_t m = list->moves[i];
@@ -141,8 +122,8 @@ int find_input_move(const game_t *game, const move_list_t *list, const char *tex
     }
 
     size_t pos = 0;
-    int from = read_square(text, len, &pos, base);
-    int to = from < 0 ? -1 : read_square(text, len, &pos, base);
+    int from = read_square(text, len, &pos, base, board_width, board_height);
+    int to = from < 0 ? -1 : read_square(text, len, &pos, base, board_width, board_height);
     if (to < 0) return -1;
     int found = -1;
     for (int i = 0; i < list->count; i++) {
@@ -191,6 +172,24 @@ const char *write_move_long(char *text, move_t m) {
 }
 
 }  // namespace
+
+char square_rank_base(const game_t *game) { return game->gui_square_names && board_height > 9 ? '0' : '1'; }
+
+// A number with a leading zero is no rank.
+int read_square(const char *text, size_t len, size_t *pos, char base, int width, int height) {
+    size_t i = *pos;
+    if (i + 2 > len) return -1;
+    const int f = text[i++] - 'a';
+    const size_t digits = i;
+    int r = 0;
+    // three digits already pass every board's height
+    while (i < len && i - digits < 3 && std::isdigit(static_cast<unsigned char>(text[i]))) r = r * 10 + (text[i++] - '0');
+    if (i == digits || (text[digits] == '0' && i - digits > 1)) return -1;
+    r -= base - '0';
+    if (f < 0 || f >= width || r < 0 || r >= height) return -1;
+    *pos = i;
+    return f + r * width;
+}
 
 const char *format_move_long(move_t m) { return write_move_long(long_text, m); }
 

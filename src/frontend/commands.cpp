@@ -121,9 +121,12 @@ void handle_st(const char *line) {
 
 void handle_random() { seed_random(uint32_t(std::time(nullptr))); }
 
+void send_hint(const game_t *game) {
+    if (game->ponder_move) send_output("Hint: %s\n", format_move_thinking(game->ponder_move));
+}
+
 void handle_hint() {
-    game_t *game = playing_game();
-    if (game && game->ponder_move) send_output("Hint: %s\n", format_move_long(game->ponder_move));
+    if (game_t *game = playing_game()) send_hint(game);
 }
 
 void handle_ping(const char *line) { send_output("pong %s\n", text_after(line, 5)); }

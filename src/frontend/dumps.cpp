@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -158,13 +159,22 @@ void send_highlight(game_t *game, int square) {
     send_output("highlight %s\n", text);
 }
 
+// Whether the name stands whole in the text: a1 is no square of "a12".
+static bool names_square(const char *text, const char *name) {
+    const size_t n = std::strlen(name);
+    const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (const char *at = std::strstr(text, name); at; at = std::strstr(at + 1, name))
+        if ((at == text || !word_char(at[-1])) && !word_char(at[n])) return true;
+    return false;
+}
+
 void handle_lift(const char *line) {
     if (!has_game()) return;
     const char *text = text_after(line, 5);
     int squares = board_width * board_height;
     if (squares > MAX_SQUARES) squares = MAX_SQUARES;
     for (int s = 0; s < squares; s++) {
-        if (square_name[s] && std::strstr(text, square_name[s])) {
+        if (square_name[s] && names_square(text, square_name[s])) {
             send_highlight(current_game, s);
             return;
         }

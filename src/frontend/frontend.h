@@ -88,6 +88,8 @@ void handle_go();
 void handle_st(const char *line);
 void handle_random();
 void handle_hint();
+// The "Hint:" line for the expected reply, written as the thinking lines write moves.
+void send_hint(const game_t *game);
 void handle_ping(const char *line);
 void handle_time(const char *line);
 void handle_nps(const char *line);
@@ -131,6 +133,8 @@ void refresh_gui_thinking_letters();
 // The letter a GUI needs behind a move that is no promotion (a pawn that
 // enters its zone and stays a pawn), or 0.
 char gui_stay_letter(const game_t *game, move_t m);
+// The "setup" line of the game's piece string and start position, in the GUI's letters.
+void send_setup_line(const game_t *game);
 // Sets the position from a FEN, its letters the GUI's when gui_letters is set.
 // A refused FEN is reported and leaves the game as it was; answers success.
 bool set_game_position(game_t *game, const char *fen, bool gui_letters);

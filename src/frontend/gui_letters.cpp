@@ -1,8 +1,10 @@
-// The GUI's piece letters: xboard names some pieces of Shatranj and Knightmate
-// with other letters than the engine does, so in xboard mode the letters of its
-// FENs and promotion suffixes are translated where they cross the protocol.
+// The GUI's piece letters: xboard names some pieces of Shatranj, Knightmate and
+// Grand chess with other letters than the engine does, so in xboard mode the
+// letters of FENs, promotions, the setup line, thinking lines and hints are
+// translated where they cross the protocol.
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "board/fen.h"
 #include "board/move.h"
@@ -27,6 +29,7 @@ struct letter_map_t {
 const letter_map_t letter_maps[] = {
     {setup_shatranj, "EFBQ", "BQEF"},    // alfil, ferz
     {setup_knightmate, "NKM", "KMN"},    // royal knight, non-royal king-mover
+    {setup_grand, "MCA", "CAM"},         // marshal, cardinal; xboard's M is none of Grand's
 };
 
 const letter_map_t *active_map() {
@@ -48,20 +51,20 @@ char translate(char c, const char *from, const char *to) {
 // Long enough for any line the command loop reads.
 char translated[65536];
 
-// The text with the GUI's letters of the placement and the holdings in the
-// engine's; the other fields hold no piece letters (castling "K" and files
+// The FEN in `to`'s letters where it has `from`'s, in the placement and the
+// holdings; the other fields hold no piece letters (castling "K" and files
 // "b", "e" stay as they are).
-const char *fen_to_engine(const letter_map_t *map, const char *fen) {
+const char *translate_fen(const char *fen, const char *from, const char *to) {
     size_t n = std::strlen(fen);
     if (n >= sizeof translated) n = sizeof translated - 1;
     std::memcpy(translated, fen, n);
     translated[n] = 0;
     size_t i = 0;
     // the fields split where the FEN reader splits them
-    for (; i < n && !is_space(translated[i]); i++) translated[i] = translate(translated[i], map->gui, map->engine);
+    for (; i < n && !is_space(translated[i]); i++) translated[i] = translate(translated[i], from, to);
     while (i < n && is_space(translated[i])) i++;
     if (i < n && translated[i] == '[')
-        for (; i < n && translated[i] != ']'; i++) translated[i] = translate(translated[i], map->gui, map->engine);
+        for (; i < n && translated[i] != ']'; i++) translated[i] = translate(translated[i], from, to);
     return translated;
 }
 
@@ -89,9 +92,22 @@ char gui_letter(char engine_letter) {
     return map ? translate(engine_letter, map->engine, map->gui) : engine_letter;
 }
 
+void send_setup_line(const game_t *game) {
+    if (!game->piece_string || !game->start_fen) return;
+    const letter_map_t *map = active_map();
+    if (!map) {
+        send_output("setup %s %s\n", game->piece_string, game->start_fen);
+        return;
+    }
+    // the piece string holds letters and dots only
+    std::string pieces = game->piece_string;
+    for (char &c : pieces) c = translate(c, map->engine, map->gui);
+    send_output("setup %s %s\n", pieces.c_str(), translate_fen(game->start_fen, map->engine, map->gui));
+}
+
 bool set_game_position(game_t *game, const char *fen, bool gui_letters) {
     const letter_map_t *map = gui_letters ? active_map() : nullptr;
-    const char *text = map ? fen_to_engine(map, fen) : fen;
+    const char *text = map ? translate_fen(fen, map->gui, map->engine) : fen;
     // a refused text must not leave a half-built position behind (translation
     // keeps every offset, so the error quotes the GUI's own character)
     if (fen_check_t check = check_fen_placement(game, text); check.fault != FEN_OK) {

@@ -111,7 +111,7 @@ bool create_game(bool announce) {
     current_game = game;
     refresh_gui_thinking_letters();
     if (!announce) return true;
-    if (game->piece_string && game->start_fen) send_output("setup %s %s\n", game->piece_string, game->start_fen);
+    send_setup_line(game);
     if (xboard_mode && board_height > 9) {
         // the GUI counts ranks from 0 on boards of ten ranks or more
         for (int f = 0; f < board_width; f++)

@@ -180,7 +180,7 @@ bool handle_analysis_input(game_t *game) {
     }
     if (line[0] == '.') return false;
     if (contains(line, "hint")) {
-        if (game->ponder_move) send_output("Hint: %s\n", format_move_long(game->ponder_move));
+        send_hint(game);
         return false;
     }
     if (contains(line, "bk")) return false;

@@ -110,8 +110,9 @@ game_t *setup_grand() {
     set_value_by_letter(game, 'P', 100);
     set_value_by_letter(game, 'p', 100);
     finish_variant_setup(game);
+    // xboard's table has the cardinal's move at place 8 and the marshal's at 9
     store_strings(game, "r8r/1nbqkmcbn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKMCBN1/R8R w - -",
-                  "(PNBRQ..C........M....Kpnbrq..c........m....k)", "Grand chess");
+                  "(PNBRQ..CM............Kpnbrq..cm............k)", "Grand chess");
     return game;
 }
 
@@ -135,6 +136,6 @@ game_t *setup_indian_grand() {
     set_value_by_letter(game, 'p', 100);
     finish_variant_setup(game);
     store_strings(game, "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -",
-                  "(PNBRQ..C........M.A..Kpnbrq..c........m.a..k)", "Indian Grand chess");
+                  "(PNBRQ..CM.........A..Kpnbrq..cm.........a..k)", "Indian Grand chess");
     return game;
 }

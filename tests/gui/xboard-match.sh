@@ -13,6 +13,8 @@
 #   -m N        moves per time control (default 40)
 #   -a N        adjudicate a draw after N moves, 0 never (default 100)
 #   -o CMD      opponent engine command (default fairymax)
+#   -O N        the opponent's time divided by N (default 1, equal time)
+#   -b WxH      board size for the GUI's variant (e.g. 10x10 with -v fairy)
 #   -d DIR      where the PGN and the logs go (default a new temporary dir)
 #   -l SECONDS  bound for each variant's match (default 1500)
 #   -p          let the engines ponder
@@ -21,7 +23,7 @@
 #   -i          install xboard, xvfb and the opponent with apt-get when missing
 set -u
 
-usage() { sed -n '2,22p' "$0" >&2; exit 2; }
+usage() { sed -n '2,24p' "$0" >&2; exit 2; }
 
 games=2
 variants="normal capablanca"
@@ -29,13 +31,15 @@ tc=1
 mps=40
 draw_moves=100
 opponent=fairymax
+odds=1
+board=
 dir=
 limit=1500
 install=0
 ponder=false
 legality=true
 engine_options=
-while getopts g:v:t:m:a:o:d:l:piLe: opt; do
+while getopts g:v:t:m:a:o:O:b:d:l:piLe: opt; do
     case $opt in
     g) games=$OPTARG ;;
     v) variants=$OPTARG ;;
@@ -43,6 +47,8 @@ while getopts g:v:t:m:a:o:d:l:piLe: opt; do
     m) mps=$OPTARG ;;
     a) draw_moves=$OPTARG ;;
     o) opponent=$OPTARG ;;
+    O) odds=$OPTARG ;;
+    b) board=$OPTARG ;;
     d) dir=$OPTARG ;;
     l) limit=$OPTARG ;;
     p) ponder=true ;;
@@ -109,6 +115,9 @@ play_variant() {
         fi
         set -- -loadPositionFile "$fens" -loadPositionIndex -2
     fi
+    if [ -n "$board" ]; then
+        set -- "$@" -boardWidth "${board%x*}" -boardHeight "${board#*x}"
+    fi
     pgn=$dir/$variant.pgn
     log=$dir/$variant.debug
     report=$dir/$variant.report
@@ -118,7 +127,7 @@ play_variant() {
     # HOME in the run directory keeps the user's xboard settings out of it
     HOME=$dir timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1280x1024x24" xboard \
         -fcp "$engine" -fd "$dir" -scp "$dir/opponent.sh" -sd "$dir" \
-        -variant "$xvariant" "$@" -matchGames "$games" -tc "$tc" -mps "$mps" \
+        -variant "$xvariant" "$@" -matchGames "$games" -tc "$tc" -mps "$mps" -secondTimeOdds "$odds" \
         -adjudicateDrawMoves "$draw_moves" \
         -saveGameFile "$pgn" -popupExitMessage false -popupMoveErrors false \
         -saveSettingsOnExit false -ponderNextMove "$ponder" -autoCallFlag true \
