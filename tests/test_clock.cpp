@@ -158,6 +158,26 @@ TEST_F(ClockCommands, NodeLimits) {
     EXPECT_EQ(g()->node_limit, 0u);
 }
 
+// "time" and "otim" come before every move also under a fixed time per move;
+// they set the clock, and only "level" or another "st" ends the fixed time.
+TEST_F(ClockCommands, FixedTimeEndsOnlyByLevelOrAnotherSt) {
+    handle_st("st 2");
+    handle_time("time 200");
+    EXPECT_EQ(g()->time_left[0], 1800);
+    EXPECT_EQ(g()->fixed_time, 2000);
+    EXPECT_EQ(g()->stop_check, check_fixed_time);
+    handle_level("level 40 1 0");
+    EXPECT_EQ(g()->fixed_time, 0);
+    EXPECT_EQ(g()->stop_check, check_clock_time);
+    handle_time("time 200");
+    EXPECT_EQ(g()->stop_check, check_clock_time);
+    handle_st("st 3");
+    handle_time("time 500");
+    EXPECT_EQ(g()->fixed_time, 3000);
+    EXPECT_EQ(g()->stop_check, check_fixed_time);
+    EXPECT_EQ(g()->time_left[1], 4800);
+}
+
 TEST_F(ClockCommands, GoCountsTheMovesToTheControl) {
     handle_level("level 40 5 0");
     handle_go();

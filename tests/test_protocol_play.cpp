@@ -195,6 +195,35 @@ TEST_F(Play, FixedTimePerMove) {
     EXPECT_LT(seconds_to_answer("go"), 1.6);  // the second, with room for a loaded machine
 }
 
+// xboard's -st sends "st" once, then "time" and "otim" before every move: the
+// fixed time holds (no iteration begins after its half, none runs past it)
+// whether "go" or the opponent's move starts the search. "level" ends it.
+TEST_F(Play, FixedTimePerMoveOutlastsTheClockCommands) {
+    struct {
+        bool force;           // else the engine plays black and answers the move
+        const char *trigger;
+    } cases[] = {{true, "go"}, {false, "e2e4"}};
+    for (const auto &c : cases) {
+        e.send("new");
+        if (c.force) e.send("force");
+        e.send("st 2");
+        e.send("time 200");
+        e.send("otim 200");
+        sync();
+        const double used = seconds_to_answer(c.trigger);
+        EXPECT_GE(used, 0.8) << c.trigger;
+        EXPECT_LE(used, 2.2) << c.trigger;
+    }
+    e.send("new");
+    e.send("force");
+    e.send("st 2");
+    e.send("level 40 1 0");
+    e.send("time 200");
+    e.send("otim 200");
+    sync();
+    EXPECT_LT(seconds_to_answer("go"), 0.8);  // a fortieth of the 1.8 s on the clock
+}
+
 TEST_F(Play, ClockOfFortyMovesInOneMinute) {
     e.send("level 40 1 0");
     e.send("time 6000");

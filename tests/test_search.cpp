@@ -360,6 +360,75 @@ TEST_F(Search, RepetitionScoreForTheSideToMove) {
     EXPECT_NE(search_alpha_beta(game, -16000, 16000, 3, 0), -300);
 }
 
+// Chinese chess: a repetition is lost by the side that gave check with every
+// one of its moves since the position first occurred; any other is a draw.
+// The node answers at once, whether its side is in check or not.
+TEST_F(Search, ChineseChessRepetitionIsLostOnlyByThePerpetualChecker) {
+    // white's two rooks win; black's rook can only check the king back and forth
+    const char *lost = "3k5/9/8R/9/8R/9/9/9/r8/4K4 b - - 0 1";
+    struct {
+        const char *fen;  // null: the start position
+        std::vector<const char *> moves;
+        int expected;  // for the side to move at the repetition
+    } cases[] = {
+        {lost, {"a1a0", "e0e1", "a0a1", "e1e0"}, -SCORE_MATE},          // the checker to move
+        {lost, {"a1a0", "e0e1", "a0a1", "e1e0", "a1a0"}, SCORE_MATE},   // the checker just moved
+        {lost, {"a1a0", "e0e1", "d9d8", "i7i6", "a0a1", "e1e0", "d8d9", "i6i7"}, 0},  // a quiet move between
+        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9"}, 0},                  // both sides shuffle
+        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9", "h0g2"}, 0},
+    };
+    for (const auto &c : cases) {
+        load(c.fen, setup_xiangqi);
+        game->gui_square_names = 1;  // xboard's names: ranks from 0
+        for (const char *m : c.moves) ASSERT_TRUE(play_input_move(game, m)) << m;
+        ASSERT_EQ(count_repetitions(game), 1);
+        record_path_checks(game);
+        search_aborted = false;
+        moves_made = 0;
+        EXPECT_EQ(search_alpha_beta(game, -SCORE_MATE, SCORE_MATE, 3, 0), c.expected) << c.moves.size();
+        EXPECT_EQ(moves_made, 0u);
+    }
+}
+
+// Orthodox chess keeps its rule: a repetition is a draw, answered at once.
+TEST_F(Search, OrthodoxRepetitionIsADrawAtOnce) {
+    load(nullptr);
+    play({"g1f3", "g8f6", "f3g1", "f6g8"});
+    search_aborted = false;
+    moves_made = 0;
+    EXPECT_EQ(search_alpha_beta(game, -SCORE_MATE, SCORE_MATE, 3, 0), 0);
+    EXPECT_EQ(moves_made, 0u);
+}
+
+// A game the engine drew by repetitions it took for wins: from its position no
+// mate is in sight at any depth, and a lead is not traded for a repetition.
+TEST_F(Search, ChineseChessGameShowsNoMateFromRepetitions) {
+    std::FILE *file = std::fopen(ZELVO_SOURCE_DIR "/tests/data/xiangqi-repetition-game.txt", "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> moves;
+    char word[16];
+    while (std::fscanf(file, "%15s", word) == 1) moves.push_back(word);
+    std::fclose(file);
+    ASSERT_EQ(moves.size(), 165u);
+    for (int depth = 3; depth <= 8; depth++) {
+        load(nullptr, setup_xiangqi);
+        game->gui_square_names = 1;
+        for (size_t i = 0; i < 164; i++) ASSERT_TRUE(play_input_move(game, moves[i].c_str())) << moves[i];
+        ASSERT_TRUE(search_root(game, depth));
+        ASSERT_FALSE(thinking.empty());
+        int last = 0;
+        for (const std::string &line : thinking) {
+            int printed = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d %d", &printed, &last), 2) << line;
+            EXPECT_LE(last, SCORE_MATE_BAND) << line;
+            EXPECT_GE(last, -SCORE_MATE_BAND) << line;
+        }
+        if (last > 0) {
+            EXPECT_EQ(count_repetitions(game), 0) << depth;
+        }
+    }
+}
+
 // Table scores are trusted only while the 50-move counter is low; the move is
 // still tried first.
 TEST_F(Search, TableScoresIgnoredNearTheFiftyMoveRule) {

@@ -89,6 +89,21 @@ TEST_F(TimeBudget, FixedTimeAndNoLimit) {
     EXPECT_TRUE(check_fixed_time(game));
 }
 
+// Under xboard's fixed time per move "time" reports that time as the clock:
+// the budget stays, but the search stops inside the clock, whose reserve
+// covers the GUI's latency.
+TEST_F(TimeBudget, FixedTimeStopsInsideTheReportedClock) {
+    game->fixed_time = 2000;
+    game->stop_check = check_fixed_time;
+    game->time_left[0] = game->time_left[1] = 1800;  // "time 200"
+    EXPECT_EQ(allot_move_time(game), 2000);
+    const int cap = 1800 - CLOCK_RESERVE_MS - 1800 / CLOCK_RESERVE_DIVISOR;
+    game->search_start = get_time_us() - uint64_t(cap - 100) * 1000;
+    EXPECT_FALSE(check_fixed_time(game));
+    game->search_start = get_time_us() - uint64_t(cap) * 1000;
+    EXPECT_TRUE(check_fixed_time(game));
+}
+
 TEST_F(TimeBudget, ClockCheckUsesTheBudget) {
     clock(60000, 0, 0, 30);  // 3 s
     game->search_start = get_time_us() - 2900 * 1000ull;

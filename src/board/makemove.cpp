@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include "board/check.h"
 #include "board/geometry.h"
 #include "board/move.h"
 #include "board/pieces.h"
@@ -137,4 +138,33 @@ int32_t count_repetitions(game_t *game) {
         i--;
         if (plies[i].move & MOVE_IRREVERSIBLE) return count;
     }
+}
+
+perpetual_checks_t find_perpetual_checks(const game_t *game, bool in_check) {
+    perpetual_checks_t found = {false, false};
+    // [0] the side that made the last move, [1] the other; the sides alternate
+    bool all_checks[2] = {true, true};
+    const ply_record_t *plies = game->plies;
+    for (int64_t i = game->ply - 1; i >= 0; i--) {
+        const move_t m = plies[i].move;
+        if (is_capture(m) || is_promotion(m) || (m & MOVE_IRREVERSIBLE)) break;
+        const bool gave_check = i + 1 == game->ply ? in_check : plies[i + 1].in_check != 0;
+        bool &all = all_checks[(game->ply - 1 - i) & 1];
+        all = all && gave_check;
+        // the scan runs backwards: the last match is the first occurrence
+        if (plies[i].hash == game->board.hash) found = {all_checks[0], all_checks[1]};
+    }
+    return found;
+}
+
+void record_path_checks(game_t *game) {
+    board_t *b = &game->board;
+    int64_t back = game->plies[game->ply].reversible;
+    if (back > game->ply) back = game->ply;
+    for (int64_t k = 0; k < back; k++) unmake_move(game);
+    for (int64_t k = 0; k < back; k++) {
+        game->plies[game->ply].in_check = is_in_check(b, b->side_to_move);
+        make_move(game, game->plies[game->ply].move);
+    }
+    game->plies[game->ply].in_check = is_in_check(b, b->side_to_move);
 }

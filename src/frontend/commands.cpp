@@ -140,8 +140,9 @@ void handle_time(const char *line) {
     if (t > 200) t -= 200;
     else if (t > 100) t -= 100;
     game->time_left[0] = game->time_left[1] = int32_t(t);
-    game->fixed_time = 0;
-    game->stop_check = check_clock_time;
+    // xboard sends "time" before every move also under a fixed time per move:
+    // only "level" or another "st" ends that
+    if (!game->fixed_time) game->stop_check = check_clock_time;
 }
 
 void handle_nps(const char *line) {

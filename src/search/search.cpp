@@ -65,6 +65,18 @@ int type_variety(const board_t *b, int side) {
     return b->large ? type_variety_t<bitboard128_t>(b, side) : type_variety_t<bitboard64_t>(b, side);
 }
 
+// Chinese chess's repetition rule, whose score no variant file can give: a
+// perpetual checker loses, any other repetition is a draw.
+bool perpetual_check_rule(const rules_t *rules) { return rules->repetition_score == -SCORE_ILLEGAL; }
+
+// The score of a repeated position under that rule, for the side to move. The
+// loser is scored as if mated at the position, so the distance still counts.
+int perpetual_check_score(const game_t *game, bool in_check) {
+    const perpetual_checks_t checks = find_perpetual_checks(game, in_check);
+    if (checks.last_mover == checks.side_to_move) return 0;  // neither, or both
+    return checks.last_mover ? SCORE_MATE : -SCORE_MATE;
+}
+
 int toward_zero(int v) {
     if (v >= SCORE_MATE_BAND) v -= 1;
     if (v <= -SCORE_MATE_BAND) v += 1;
@@ -287,6 +299,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     bool repeated = false;
     if (game->repetition_count[board->hash & 0xFFFF] > 1 && count_repetitions(game) >= 1) {
         if (rules->repetition_score == 0) return 0;
+        if (perpetual_check_rule(rules)) return perpetual_check_score(game, is_in_check(board, side));
         repeated = true;
     }
     if (only_royals(board)) return 0;
@@ -702,6 +715,8 @@ bool search_root(game_t *game, int max_depth) {
         for (auto &sides : types)
             for (auto &h : sides) h = 100;
     move_list_t &list = root.list;
+    // the repetition rule reads who gave check on the way here
+    if (perpetual_check_rule(rules)) record_path_checks(game);
     // a flag a search left set would narrow the root's moves to check evasions
     board->in_check = is_in_check(board, side);
     generate_moves(&list, board, side);

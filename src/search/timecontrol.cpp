@@ -11,6 +11,13 @@ uint64_t get_time_us() {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
+// The most a move may take of the time left: a reserve for the coarse clock
+// polls, but always a quarter of what is left.
+static int64_t clock_cap(int64_t time) {
+    const int64_t cap = time - CLOCK_RESERVE_MS - time / CLOCK_RESERVE_DIVISOR;
+    return cap < time / 4 ? time / 4 : cap;
+}
+
 int32_t elapsed_ms(const game_t *game) { return int32_t((get_time_us() - game->search_start) / 1000); }
 
 int32_t allot_move_time(game_t *game) {
@@ -30,10 +37,8 @@ int32_t allot_move_time(game_t *game) {
     if (time > budget + game->extra_time) budget += game->extra_time;
     if (time < 5 * inc) budget = 3 * inc / 4;
 
-    // Whatever the rules above give, never plan past the clock: keep a reserve
-    // for the coarse clock polls, but always leave a quarter of what is left.
-    int64_t cap = time - CLOCK_RESERVE_MS - time / CLOCK_RESERVE_DIVISOR;
-    if (cap < time / 4) cap = time / 4;
+    // whatever the rules above give, never plan past the clock
+    const int64_t cap = clock_cap(time);
     if (budget > cap) budget = cap;
     if (budget < 0) budget = 0;
     return budget > NO_LIMIT ? NO_LIMIT : int32_t(budget);
@@ -44,6 +49,13 @@ int32_t fail_low_extra_time(const game_t *game) {
     return extra > NO_LIMIT ? NO_LIMIT : extra < -NO_LIMIT ? -NO_LIMIT : int32_t(extra);
 }
 
-bool check_fixed_time(game_t *game) { return elapsed_ms(game) >= game->fixed_time; }
+bool check_fixed_time(game_t *game) {
+    // xboard's fixed time per move is also its clock, which it reports before
+    // every move and flags at once: stop inside it
+    int64_t limit = game->fixed_time;
+    const int64_t time = game->time_left[game->clock_side & 1];
+    if (time > 0 && clock_cap(time) < limit) limit = clock_cap(time);
+    return elapsed_ms(game) >= limit;
+}
 
 bool check_clock_time(game_t *game) { return elapsed_ms(game) >= allot_move_time(game); }

@@ -11,6 +11,8 @@
 #               FILE, each position twice with the colours swapped
 #   -t TC       minutes (or MM:SS) per time control (default 1)
 #   -m N        moves per time control (default 40)
+#   -s TIME     a fixed time per move instead, minutes or MM:SS (xboard's
+#               -st; default none)
 #   -a N        adjudicate a draw after N moves, 0 never (default 100)
 #   -o CMD      opponent engine command (default fairymax)
 #   -O N        the opponent's time divided by N (default 1, equal time)
@@ -23,12 +25,13 @@
 #   -i          install xboard, xvfb and the opponent with apt-get when missing
 set -u
 
-usage() { sed -n '2,24p' "$0" >&2; exit 2; }
+usage() { sed -n '2,25p' "$0" >&2; exit 2; }
 
 games=2
 variants="normal capablanca"
 tc=1
 mps=40
+search_time=
 draw_moves=100
 opponent=fairymax
 odds=1
@@ -39,12 +42,13 @@ install=0
 ponder=false
 legality=true
 engine_options=
-while getopts g:v:t:m:a:o:O:b:d:l:piLe: opt; do
+while getopts g:v:t:m:s:a:o:O:b:d:l:piLe: opt; do
     case $opt in
     g) games=$OPTARG ;;
     v) variants=$OPTARG ;;
     t) tc=$OPTARG ;;
     m) mps=$OPTARG ;;
+    s) search_time=$OPTARG ;;
     a) draw_moves=$OPTARG ;;
     o) opponent=$OPTARG ;;
     O) odds=$OPTARG ;;
@@ -118,6 +122,7 @@ play_variant() {
     if [ -n "$board" ]; then
         set -- "$@" -boardWidth "${board%x*}" -boardHeight "${board#*x}"
     fi
+    [ -z "$search_time" ] || set -- "$@" -st "$search_time"
     pgn=$dir/$variant.pgn
     log=$dir/$variant.debug
     report=$dir/$variant.report
