@@ -366,16 +366,24 @@ TEST_F(Search, RepetitionScoreForTheSideToMove) {
 TEST_F(Search, ChineseChessRepetitionIsLostOnlyByThePerpetualChecker) {
     // white's two rooks win; black's rook can only check the king back and forth
     const char *lost = "3k5/9/8R/9/8R/9/9/9/r8/4K4 b - - 0 1";
+    const std::vector<const char *> checks = {"a1a0", "e0e1", "a0a1", "e1e0"};
+    const std::vector<const char *> checked = {"a1a0", "e0e1", "a0a1", "e1e0", "a1a0"};
     struct {
         const char *fen;  // null: the start position
         std::vector<const char *> moves;
+        int ply;       // even: the searching side has just moved
         int expected;  // for the side to move at the repetition
     } cases[] = {
-        {lost, {"a1a0", "e0e1", "a0a1", "e1e0"}, -SCORE_MATE},          // the checker to move
-        {lost, {"a1a0", "e0e1", "a0a1", "e1e0", "a1a0"}, SCORE_MATE},   // the checker just moved
-        {lost, {"a1a0", "e0e1", "d9d8", "i7i6", "a0a1", "e1e0", "d8d9", "i6i7"}, 0},  // a quiet move between
-        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9"}, 0},                  // both sides shuffle
-        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9", "h0g2"}, 0},
+        // the searching side's own perpetual check loses by the rule
+        {lost, checks, 1, -SCORE_MATE},
+        {lost, checked, 0, SCORE_MATE},
+        // the other side's is a draw, as the GUI scores it on that side's claim
+        {lost, checks, 0, 0},
+        {lost, checked, 1, 0},
+        // a quiet move between the checks, and both sides shuffling
+        {lost, {"a1a0", "e0e1", "d9d8", "i7i6", "a0a1", "e1e0", "d8d9", "i6i7"}, 1, 0},
+        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9"}, 0, 0},
+        {nullptr, {"h0g2", "h9g7", "g2h0", "g7h9", "h0g2"}, 1, 0},
     };
     for (const auto &c : cases) {
         load(c.fen, setup_xiangqi);
@@ -385,7 +393,8 @@ TEST_F(Search, ChineseChessRepetitionIsLostOnlyByThePerpetualChecker) {
         record_path_checks(game);
         search_aborted = false;
         moves_made = 0;
-        EXPECT_EQ(search_alpha_beta(game, -SCORE_MATE, SCORE_MATE, 3, 0), c.expected) << c.moves.size();
+        EXPECT_EQ(search_alpha_beta(game, -SCORE_MATE, SCORE_MATE, 3, c.ply), c.expected)
+            << c.moves.size() << " moves, ply " << c.ply;
         EXPECT_EQ(moves_made, 0u);
     }
 }

@@ -69,12 +69,18 @@ int type_variety(const board_t *b, int side) {
 // perpetual checker loses, any other repetition is a draw.
 bool perpetual_check_rule(const rules_t *rules) { return rules->repetition_score == -SCORE_ILLEGAL; }
 
-// The score of a repeated position under that rule, for the side to move. The
-// loser is scored as if mated at the position, so the distance still counts.
-int perpetual_check_score(const game_t *game, bool in_check) {
+// The score of a repeated position under that rule, for the side to move at
+// the given ply. Only the searching side's own perpetual check is scored as the
+// rule's loss, as if mated at the position (so the distance still counts); the
+// other side's is a draw, since a GUI that takes its claim scores it so, and a
+// win counted on the rule would be thrown away.
+int perpetual_check_score(const game_t *game, bool in_check, int ply) {
     const perpetual_checks_t checks = find_perpetual_checks(game, in_check);
     if (checks.last_mover == checks.side_to_move) return 0;  // neither, or both
-    return checks.last_mover ? SCORE_MATE : -SCORE_MATE;
+    // ply 0 is the position after a root move: the searching side is not to move
+    const bool searcher_to_move = (ply & 1) == 1;
+    if (checks.side_to_move) return searcher_to_move ? -SCORE_MATE : 0;
+    return searcher_to_move ? 0 : SCORE_MATE;
 }
 
 int toward_zero(int v) {
@@ -299,7 +305,7 @@ int search_alpha_beta(game_t *game, int alpha, int beta, int depth, int ply) {
     bool repeated = false;
     if (game->repetition_count[board->hash & 0xFFFF] > 1 && count_repetitions(game) >= 1) {
         if (rules->repetition_score == 0) return 0;
-        if (perpetual_check_rule(rules)) return perpetual_check_score(game, is_in_check(board, side));
+        if (perpetual_check_rule(rules)) return perpetual_check_score(game, is_in_check(board, side), ply);
         repeated = true;
     }
     if (only_royals(board)) return 0;
