@@ -52,7 +52,7 @@ const variant_case VARIANTS[] = {
     {"berolina", setup_berolina, 8, 8, 7, "Berolina chess", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
      nullptr},
     {"amazon", setup_amazon, 8, 8, 7, "Amazon chess", "rnbakbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBAKBNR w KQkq -",
-     "(PNBR..............A..Kpnbr..............a..k)"},
+     "(PNBR.....A...........Kpnbr.....a...........k)"},
     {"maharaja", setup_maharaja, 8, 8, 8, "Maharaja and the Sepoys", "rnbqkbnr/pppppppp/8/8/8/8/8/4M3/ w KQkq -",
      "(.....................Mpnbrq................k)"},
     {"pocketknight", setup_pocket_knight, 8, 8, 7, "Pocket Knight Chess",
@@ -79,7 +79,7 @@ const variant_case VARIANTS[] = {
      "(PNBRQ..CM............Kpnbrq..cm............k)"},
     {"indiangrand", setup_indian_grand, 10, 10, 10, "Indian Grand chess",
      "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -",
-     "(PNBRQ..CM.........A..Kpnbrq..cm.........a..k)"},
+     "(PNBRQ..CMA...........Kpnbrq..cma...........k)"},
 };
 
 TEST(BuiltinVariants, EverySetupGivesItsBoardStringsAndTypes) {
@@ -659,7 +659,7 @@ TEST(VariantGames, EveryListedNameStartsItsVariant) {
 
 TEST(VariantGames, SetupLineForEveryVariantWithAPieceString) {
     // Grand's line is in xboard's letters, its marshal at xboard's place 9;
-    // the others send the set-up's own strings
+    // the others send the set-up's own strings, amazons at xboard's place 10
     const char *grand = "setup (PNBRQ..AC............Kpnbrq..ac............k) "
                         "r8r/1nbqkcabn1/pppppppppp/10/10/10/10/PPPPPPPPPP/1NBQKCABN1/R8R w - -";
     const struct {
@@ -674,7 +674,7 @@ TEST(VariantGames, SetupLineForEveryVariantWithAPieceString) {
         {"grand", setup_grand, grand},
         {"Grand (10x10)", setup_grand, grand},
         {"Indian Grand (10x10)", setup_indian_grand,
-         "setup (PNBRQ..CM.........A..Kpnbrq..cm.........a..k) "
+         "setup (PNBRQ..CMA...........Kpnbrq..cma...........k) "
          "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -"},
         {"capablanca", setup_capablanca, nullptr},
     };

@@ -71,8 +71,10 @@ game_t *setup_amazon() {
     set_value_by_letter(game, 'P', 100);
     set_value_by_letter(game, 'p', 100);
     finish_variant_setup(game);
+    // xboard has no amazon; its place 10 moves plainly without legality
+    // testing, where the lion's place reads moves as two legs and drops pieces
     store_strings(game, "rnbakbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBAKBNR w KQkq -",
-                  "(PNBR..............A..Kpnbr..............a..k)", "Amazon chess");
+                  "(PNBR.....A...........Kpnbr.....a...........k)", "Amazon chess");
     return game;
 }
 

@@ -135,7 +135,9 @@ game_t *setup_indian_grand() {
     set_value_by_letter(game, 'P', 100);
     set_value_by_letter(game, 'p', 100);
     finish_variant_setup(game);
+    // the marshal at xboard's place 9; the amazon, which xboard lacks, at
+    // place 10 (see Amazon chess)
     store_strings(game, "rnbqkacbnr/ppppmmpppp/4pp4/10/10/10/10/4PP4/PPPPMMPPPP/RNBCAKQBNR w - -",
-                  "(PNBRQ..CM.........A..Kpnbrq..cm.........a..k)", "Indian Grand chess");
+                  "(PNBRQ..CMA...........Kpnbrq..cma...........k)", "Indian Grand chess");
     return game;
 }
